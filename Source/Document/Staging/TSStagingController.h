@@ -142,7 +142,8 @@ public:
     TSDocument *makeDocumentForGitDirDiff(const std::pair<QString, QString> &folders,
                                           const TSCLISerializedDiffInvocation &invocation,
                                           const VLProcessInformation &processInfo);
-    QList<TSChangesetItem::Pointer> changesetItemsForGitDirDiff(const std::pair<QString, QString> &folders);
+    QList<TSChangesetItem::Pointer> changesetItemsForGitDirDiff(const std::pair<QString, QString> &folders,
+                                                                const QString &workTree);
     std::shared_ptr<TSResource> gitDirDiffResource(const QString &path, const QString &relativePath);
     // Not owned; the changeset subsystem installs it and keeps it for the run.
     void setChangesets(TSStagingChangesets *changesets) { m_changesets = changesets; }

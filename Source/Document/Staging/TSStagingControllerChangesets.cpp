@@ -15,8 +15,11 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
+
+#include <algorithm>
 
 TSChangesetItem::Pointer TSStagingController::createChangesetItemForFileList(const TSCLISerializedFileList &fileList,
                                                                              const ResourceList &resources)
@@ -167,6 +170,23 @@ TSStagingController::gitDirDiffFolders(const std::optional<TSCLISerializedFileLi
     return std::pair{left, right};
 }
 
+// git writes a submodule into both folders, a side that lacks it as the
+// commit of zeros (40 or 64 of them, after the repository's hash).
+static bool isGitZeroSubmodule(const QString &path)
+{
+    static const QByteArray prefix = QByteArrayLiteral("Subproject commit ");
+    const QFileInfo info(path);
+    if (info.isSymLink() || (info.size() != prefix.size() + 41 && info.size() != prefix.size() + 65))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray contents = file.readAll();
+    return contents.startsWith(prefix) && contents.endsWith('\n')
+        && std::ranges::all_of(contents.sliced(prefix.size(), contents.size() - prefix.size() - 1),
+                               [](char digit) { return digit == '0'; });
+}
+
 // Files, links and everything else that is not a folder, by their path below the folder.
 static QSet<QString> relativeFilePathsBelow(const QString &folder)
 {
@@ -199,10 +219,18 @@ std::shared_ptr<TSResource> TSStagingController::gitDirDiffResource(const QStrin
 }
 
 QList<TSChangesetItem::Pointer>
-TSStagingController::changesetItemsForGitDirDiff(const std::pair<QString, QString> &folders)
+TSStagingController::changesetItemsForGitDirDiff(const std::pair<QString, QString> &folders, const QString &workTree)
 {
-    const QSet<QString> leftPaths = relativeFilePathsBelow(folders.first);
-    const QSet<QString> rightPaths = relativeFilePathsBelow(folders.second);
+    QSet<QString> leftPaths = relativeFilePathsBelow(folders.first);
+    QSet<QString> rightPaths = relativeFilePathsBelow(folders.second);
+    // git writes the zeros for the work tree's own submodule too, whose commit
+    // it does not read: on the right, which may be the work tree, they stand
+    // for no submodule only where the work tree has none.
+    leftPaths.removeIf([&](const QString &path) { return isGitZeroSubmodule(QDir(folders.first).filePath(path)); });
+    rightPaths.removeIf([&](const QString &path) {
+        return isGitZeroSubmodule(QDir(folders.second).filePath(path))
+            && !QFileInfo::exists(QDir(workTree).filePath(path));
+    });
     QStringList paths = (leftPaths + rightPaths).values();
     paths.sort();
     QList<TSChangesetItem::Pointer> items;
@@ -248,7 +276,7 @@ TSDocument *TSStagingController::makeDocumentForGitDirDiff(const std::pair<QStri
     m_changesets->setChangesetModel(document, model);
     m_changesets->setLabel(model, GitDirDiffLabelFormat.arg(QFileInfo(QDir::cleanPath(workTree)).fileName()));
     m_changesets->trackChangesetInDocument(document);
-    const QList<TSChangesetItem::Pointer> items = changesetItemsForGitDirDiff(folders);
+    const QList<TSChangesetItem::Pointer> items = changesetItemsForGitDirDiff(folders, workTree);
     for (const TSChangesetItem::Pointer &item : items)
         document->addTSResources(item->resources());
     m_changesets->applyItems(model, items, true);

@@ -13,6 +13,8 @@
 #include "TSLGitRepositoryCache.h"
 #include "TSLPopUpButton.h"
 #include "TSLWelcomeRepositoryPickRefsController.h"
+#include "TSMainWindow.h"
+#include "TSMainWindowController.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -103,8 +105,8 @@ protected:
     }
 };
 
-const QString kPartialTool
-    = QStringLiteral("\"%1\" --partial-changeset --relative-path \"$MERGED\" -- \"$LOCAL\" \"$REMOTE\"").arg(kTool);
+const char *const kPartialToolArguments = "--partial-changeset --relative-path \"$MERGED\" -- \"$LOCAL\" \"$REMOTE\"";
+const QString kPartialTool = QStringLiteral("\"%1\" %2").arg(kTool, QLatin1String(kPartialToolArguments));
 
 TEST_F(TSApplicationChangesetRoadTest, OneGitDifftoolRunIsOneChangeset)
 {
@@ -224,9 +226,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<DirDiffCase> &info) { return info.param.name; });
 
 // Every kind of change git names, handed over by a real `git difftool` one
-// file at a time: the changeset lists what `git diff --name-status -M -C`
-// lists for the same sides (a rename or copy under both names), each item's
-// sides hold git's blobs, and git ends with status 0.
+// file at a time or as two folders: the changeset lists what `git diff
+// --name-status -M -C` lists for the same sides, each item's sides hold git's
+// blobs, and git ends with status 0.
 struct GitRoadCase
 {
     const char *name;
@@ -235,7 +237,19 @@ struct GitRoadCase
     QStringList sides;
 };
 
-class TSApplicationGitRoadTest : public TSApplicationChangesetRoadTest, public testing::WithParamInterface<GitRoadCase>
+// How git hands the changes to the tool, configured as the README says.
+struct GitRoad
+{
+    const char *name;
+    // git copies both sides into two folders and runs the tool once.
+    bool folders;
+    const char *toolArguments;
+    // The tool returns when its window closes.
+    bool waits;
+};
+
+class TSApplicationGitRoadTest : public TSApplicationChangesetRoadTest,
+                                 public testing::WithParamInterface<std::tuple<GitRoadCase, GitRoad>>
 {
 protected:
     // "<letter> <path>", and "<letter> <old> -> <new>" for a rename or copy.
@@ -249,6 +263,33 @@ protected:
         QString oldPath;
         QString path;
     };
+    // Two folders carry no pairs: a rename is its old name removed and its
+    // new name added, a copy its new name added (its source is listed as
+    // changed, since -C finds copies of changed files only). git writes a
+    // submodule that the right side lacks as the commit of zeros, and the
+    // same for the work tree's own submodule, whose commit it does not read:
+    // where the work tree has the submodule, its removal shows as a change
+    // to that text.
+    static QList<GitEntry> gitEntriesInFolders(const TSGitDifftoolRepository &repository, const QString &left,
+                                               const QList<GitEntry> &entries)
+    {
+        QList<GitEntry> unpaired;
+        for (const GitEntry &gitEntry : entries) {
+            const bool removedSubmoduleInWorkTree = gitEntry.line.startsWith('D')
+                && gitMode(repository, left, gitEntry.path) == "160000"
+                && QFileInfo::exists(QDir(repository.path).filePath(gitEntry.path));
+            if (gitEntry.oldPath != gitEntry.path) {
+                if (gitEntry.line.startsWith('R'))
+                    unpaired.append({entry("D", {}, gitEntry.oldPath), gitEntry.oldPath, gitEntry.oldPath});
+                unpaired.append({entry("A", {}, gitEntry.path), gitEntry.path, gitEntry.path});
+            } else if (removedSubmoduleInWorkTree) {
+                unpaired.append({entry("M", {}, gitEntry.path), gitEntry.path, gitEntry.path});
+            } else {
+                unpaired.append(gitEntry);
+            }
+        }
+        return unpaired;
+    }
     static QList<GitEntry> gitEntries(const TSGitDifftoolRepository &repository, const QStringList &sides)
     {
         const QList<QByteArray> fields
@@ -275,10 +316,36 @@ protected:
         const QString oldPath = item.resources().isEmpty() ? QString() : item.resources().first()->relativePath();
         return entry(letters.value(item.status(), "?"), oldPath, item.relativeFilePathToWorkingCopyRoot());
     }
+    // The mode git has for a path on one side ("120000" a link, "160000" a
+    // submodule); empty where the path is not there.
+    static QByteArray gitMode(const TSGitDifftoolRepository &repository, const QString &revision, const QString &path)
+    {
+        const QFileInfo file(QDir(repository.path).filePath(path));
+        if (revision.isNull())
+            return file.isSymLink() ? "120000" : file.isDir() ? "160000" : file.exists() ? "100644" : "";
+        const QStringList listing = revision.isEmpty() ? QStringList{"ls-files", "-s", "-z", "--", path}
+                                                       : QStringList{"ls-tree", "-z", revision, "--", path};
+        const QByteArray listed = repository.gitBytes(listing);
+        return listed.left(listed.indexOf(' '));
+    }
+    // In a folder git writes a link as a file holding its target and a line
+    // end, and a submodule that a side lacks, or the work tree's, as the
+    // commit of zeros.
+    static QByteArray gitSideInFolder(const TSGitDifftoolRepository &repository, const QString &revision,
+                                      const QString &path)
+    {
+        const QByteArray mode = gitMode(repository, revision, path);
+        if (mode.isEmpty() || (revision.isNull() && mode == "160000"))
+            return "Subproject commit " + QByteArray(40, '0') + '\n';
+        const QByteArray side = gitSide(repository, revision, path);
+        return mode == "120000" ? side + '\n' : side;
+    }
     // What git holds for a path on one side: a revision's blob, the index's
     // (""), the work tree's (null); empty where the path is not there.
     static QByteArray gitSide(const TSGitDifftoolRepository &repository, const QString &revision, const QString &path)
     {
+        if (revision.isNull() && QFileInfo(QDir(repository.path).filePath(path)).isDir())
+            return "Subproject commit " + repository.gitBytes({"-C", path, "rev-parse", "HEAD"}).trimmed() + '\n';
         if (revision.isNull()) {
             const QByteArray file = QFile::encodeName(QDir(repository.path).filePath(path));
             char target[4096];
@@ -309,24 +376,34 @@ protected:
 
 TEST_P(TSApplicationGitRoadTest, TheChangesetIsWhatGitDiffNames)
 {
-    const TSGitDifftoolRepository repository(folder.path(), kPartialTool);
+    const auto &[change, road] = GetParam();
+    const TSGitDifftoolRepository repository(folder.path(),
+                                             QStringLiteral("\"%1\" %2").arg(kTool, QLatin1String(road.toolArguments)));
     repository.git({"init", "-q"});
-    GetParam().build(repository);
-    const QStringList sides = GetParam().sides;
-    const QList<GitEntry> git = gitEntries(repository, sides);
-    ASSERT_GE(git.size(), 2) << "git hands a lone file to a comparison of its own";
+    change.build(repository);
+    // As the README sets it up: a tool that fails stops git with its status.
+    repository.git({"config", "difftool.trustExitCode", "true"});
+    const QList<GitEntry> pairs = gitEntries(repository, change.sides);
+    ASSERT_GE(pairs.size(), 2) << "git hands a lone file to a comparison of its own";
+    // The sides' revisions: two revisions, the index against the work tree, HEAD against the index.
+    const QStringList revisions = change.sides.filter(QRegularExpression("^[^-]"));
+    const bool staged = change.sides.contains("--cached");
+    const QString left = revisions.value(0, staged ? QStringLiteral("HEAD") : QStringLiteral(""));
+    const QString right = revisions.value(1, staged ? QStringLiteral("") : QString());
+    const QList<GitEntry> git = road.folders ? gitEntriesInFolders(repository, left, pairs) : pairs;
     QStringList expected;
     for (const GitEntry &gitEntry : git)
         expected.append(gitEntry.line);
     expected.sort();
 
+    const QStringList difftoolOptions = road.folders ? QStringList{"--dir-diff"} : QStringList();
     QProcess *difftool
-        = start(QStringLiteral("git"), QStringList{"difftool", "-y", "-t", "tessellarium", "-M", "-C"} + sides,
+        = start(QStringLiteral("git"),
+                QStringList{"difftool", "-y", "-t", "tessellarium", "-M", "-C"} + difftoolOptions + change.sides,
                 repository.environment, repository.path);
-    ASSERT_TRUE(spinUntil([&] { return finished(difftool); }, 120000));
-    EXPECT_EQ(difftool->exitCode(), 0);
-    // Without trustExitCode git goes on past a tool that failed: its complaint is the only trace.
-    EXPECT_EQ(difftool->readAllStandardError().toStdString(), "");
+    if (!road.waits) {
+        ASSERT_TRUE(spinUntil([&] { return finished(difftool); }, 120000));
+    }
 
     TSChangesetDocument *document = finishedChangeset(expected.size());
     ASSERT_TRUE(document) << documents().documents().size() << " documents";
@@ -336,11 +413,7 @@ TEST_P(TSApplicationGitRoadTest, TheChangesetIsWhatGitDiffNames)
     listed.sort();
     EXPECT_EQ(listed.join('\n').toStdString(), expected.join('\n').toStdString());
 
-    // The sides' revisions: two revisions, the index against the work tree, HEAD against the index.
-    const QStringList revisions = sides.filter(QRegularExpression("^[^-]"));
-    const bool staged = sides.contains("--cached");
-    const QString left = revisions.value(0, staged ? QStringLiteral("HEAD") : QStringLiteral(""));
-    const QString right = revisions.value(1, staged ? QStringLiteral("") : QString());
+    const auto side = road.folders ? gitSideInFolder : gitSide;
     for (const TSChangesetItem::Pointer &item : document->changesetModel()->changesetItems()) {
         const auto found
             = std::ranges::find_if(git, [&](const GitEntry &gitEntry) { return gitEntry.line == itemEntry(*item); });
@@ -348,9 +421,17 @@ TEST_P(TSApplicationGitRoadTest, TheChangesetIsWhatGitDiffNames)
             continue;
         SCOPED_TRACE(found->line.toStdString());
         const bool added = found->line.startsWith('A'), deleted = found->line.startsWith('D');
-        EXPECT_EQ(itemSide(*item, 0), added ? QByteArray() : gitSide(repository, left, found->oldPath)) << "side A";
-        EXPECT_EQ(itemSide(*item, 1), deleted ? QByteArray() : gitSide(repository, right, found->path)) << "side B";
+        EXPECT_EQ(itemSide(*item, 0), added ? QByteArray() : side(repository, left, found->oldPath)) << "side A";
+        EXPECT_EQ(itemSide(*item, 1), deleted ? QByteArray() : side(repository, right, found->path)) << "side B";
     }
+
+    if (road.waits) {
+        EXPECT_FALSE(finished(difftool)) << "git went on before the window closed";
+        document->windows().mainWindowController()->window()->window()->close();
+        ASSERT_TRUE(spinUntil([&] { return finished(difftool); }, 120000));
+    }
+    EXPECT_EQ(difftool->exitCode(), 0);
+    EXPECT_EQ(difftool->readAllStandardError().toStdString(), "");
 }
 
 // Every kind of change git names, over three commits, with staged and unstaged work on top.
@@ -367,6 +448,8 @@ void buildEveryKindOfChange(const TSGitDifftoolRepository &repository)
     repository.write("mode-and-edit.sh", "#!/bin/sh\necho before\n");
     repository.write("becomes-link.txt", "a file first\n");
     repository.write("binary.bin", QByteArray("\x00\x01\x02 binary\x00", 12));
+    repository.write("folder/deeper/nested.txt", "nested\n");
+    repository.write("emptied.txt", "soon empty\n");
     for (const QString &name : odd)
         repository.write(name, "odd name\n");
     QDir().mkpath(QDir(repository.path).filePath("module"));
@@ -394,6 +477,9 @@ void buildEveryKindOfChange(const TSGitDifftoolRepository &repository)
     QFile::link("modify.txt", QDir(repository.path).filePath("becomes-link.txt"));
     QFile::link("renamed.txt", QDir(repository.path).filePath("link"));
     repository.write("binary.bin", QByteArray("\x00\x01\x03 binary\x00 and more", 21));
+    repository.write("folder/deeper/nested.txt", "nested, changed\n");
+    repository.write("emptied.txt", "");
+    repository.write("empty.txt", "");
     for (const QString &name : odd)
         repository.write(name, "odd name, changed\n");
     repository.write("added.txt", "new\n");
@@ -402,7 +488,8 @@ void buildEveryKindOfChange(const TSGitDifftoolRepository &repository)
         {"update-index", "--cacheinfo", "160000," + repository.git({"rev-parse", "HEAD"}).trimmed() + ",module"});
     repository.git({"commit", "-q", "-m", "every kind"});
 
-    // Staged: an edit, a rename and a new file; unstaged: an edit and a mode.
+    // Staged: an edit, a rename and a new file; unstaged: an edit, a mode, a removal, a file become a link and
+    // the submodule checked out at a commit of its own.
     repository.write("modify.txt", "staged\n");
     repository.git({"mv", "renamed.txt", "staged-rename.txt"});
     repository.write("staged-new.txt", "staged new\n");
@@ -411,6 +498,13 @@ void buildEveryKindOfChange(const TSGitDifftoolRepository &repository)
     repository.write("added.txt", "new, edited\n");
     QFile(QDir(repository.path).filePath("copy.txt"))
         .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    repository.git({"-C", "module", "init", "-q"});
+    repository.write("module/in-module.txt", "checked out\n");
+    repository.git({"-C", "module", "add", "-A"});
+    repository.git({"-C", "module", "commit", "-q", "-m", "module"});
+    QFile::remove(QDir(repository.path).filePath("with space.txt"));
+    QFile::remove(QDir(repository.path).filePath("binary.bin"));
+    QFile::link("modify.txt", QDir(repository.path).filePath("binary.bin"));
 }
 
 // Two branches merged: each parent's side of the merge is a changeset of its own.
@@ -434,14 +528,22 @@ void buildMerge(const TSGitDifftoolRepository &repository)
     repository.git({"merge", "-q", "--no-ff", "-m", "merge", "side"});
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryRoad, TSApplicationGitRoadTest,
-                         testing::Values(GitRoadCase{"OneCommit", buildEveryKindOfChange, {"HEAD~1", "HEAD"}},
-                                         GitRoadCase{"TwoCommits", buildEveryKindOfChange, {"HEAD~2", "HEAD"}},
-                                         GitRoadCase{"Unstaged", buildEveryKindOfChange, {}},
-                                         GitRoadCase{"Staged", buildEveryKindOfChange, {"--cached"}},
-                                         GitRoadCase{"MergeAgainstFirstParent", buildMerge, {"HEAD^1", "HEAD"}},
-                                         GitRoadCase{"MergeAgainstSecondParent", buildMerge, {"HEAD^2", "HEAD"}}),
-                         [](const testing::TestParamInfo<GitRoadCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    EveryRoad, TSApplicationGitRoadTest,
+    testing::Combine(testing::Values(GitRoadCase{"OneCommit", buildEveryKindOfChange, {"HEAD~1", "HEAD"}},
+                                     GitRoadCase{"TwoCommits", buildEveryKindOfChange, {"HEAD~2", "HEAD"}},
+                                     // Every addition a removal, and links on the left.
+                                     GitRoadCase{"TwoCommitsBackwards", buildEveryKindOfChange, {"HEAD", "HEAD~2"}},
+                                     GitRoadCase{"Unstaged", buildEveryKindOfChange, {}},
+                                     GitRoadCase{"Staged", buildEveryKindOfChange, {"--cached"}},
+                                     GitRoadCase{"MergeAgainstFirstParent", buildMerge, {"HEAD^1", "HEAD"}},
+                                     GitRoadCase{"MergeAgainstSecondParent", buildMerge, {"HEAD^2", "HEAD"}}),
+                     testing::Values(GitRoad{"", false, kPartialToolArguments, false},
+                                     GitRoad{"InFoldersOneChangeset", true, kPartialToolArguments, false},
+                                     GitRoad{"InFoldersWaiting", true, "-w \"$LOCAL\" \"$REMOTE\"", true})),
+    [](const testing::TestParamInfo<std::tuple<GitRoadCase, GitRoad>> &info) {
+        return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+    });
 
 // The comparison picker's choice, run by git with the built tool, lists the
 // files `git diff --name-status` lists for the same two sides.

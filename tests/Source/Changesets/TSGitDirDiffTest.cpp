@@ -38,7 +38,8 @@ TEST(TSGitDirDiff, OneItemPerPathWithCopiesAndWorkingTreeFiles)
     QDir().mkpath(right);
     ASSERT_TRUE(QFile::link(workTree.filePath("edited.txt"), right + "/edited.txt"));
 
-    const auto items = TSStagingController::sharedController().changesetItemsForGitDirDiff({left, right});
+    const auto items
+        = TSStagingController::sharedController().changesetItemsForGitDirDiff({left, right}, workTree.path());
     gitFolders.remove();
 
     ASSERT_EQ(items.size(), 4);
@@ -67,5 +68,66 @@ TEST(TSGitDirDiff, OneItemPerPathWithCopiesAndWorkingTreeFiles)
     EXPECT_FALSE(linked->isTemporaryResource());
     EXPECT_TRUE(items[0]->resources().first()->isTemporaryResource());
 }
+
+// git writes a submodule into both folders, a side that lacks it as the
+// commit of zeros; it writes the same for the work tree's own submodule.
+struct SubmoduleCase
+{
+    const char *name;
+    QByteArray left;
+    QByteArray right;
+    bool inWorkTree;
+    TSChangesetItem::Status status;
+    QList<QByteArray> contents;
+};
+
+class TSGitDirDiffSubmoduleTest : public testing::TestWithParam<SubmoduleCase>
+{
+};
+
+const QByteArray kZeros = "Subproject commit " + QByteArray(40, '0') + '\n';
+const QByteArray kCommit = "Subproject commit " + QByteArray(40, 'a') + '\n';
+
+TEST_P(TSGitDirDiffSubmoduleTest, TheCommitOfZerosIsNoSubmoduleOutsideTheWorkTree)
+{
+    QTemporaryDir workTree, gitFolders;
+    const QString left = gitFolders.filePath("left"), right = gitFolders.filePath("right");
+    write(left + "/module", GetParam().left);
+    write(right + "/module", GetParam().right);
+    if (GetParam().inWorkTree)
+        QDir().mkpath(workTree.filePath("module"));
+
+    const auto items
+        = TSStagingController::sharedController().changesetItemsForGitDirDiff({left, right}, workTree.path());
+
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0]->relativeFilePathToWorkingCopyRoot(), "module");
+    EXPECT_EQ(items[0]->status(), GetParam().status);
+    QList<QByteArray> contents;
+    for (const auto &resource : items[0]->resources())
+        contents.append(read(resource->dataURL()));
+    EXPECT_EQ(contents, GetParam().contents);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sides, TSGitDirDiffSubmoduleTest,
+    testing::Values(SubmoduleCase{"Added", kZeros, kCommit, true, TSChangesetItem::Added, {kCommit}},
+                    SubmoduleCase{
+                        "RemovedFromTheWorkTree", kCommit, kZeros, false, TSChangesetItem::Deleted, {kCommit}},
+                    // The right side may be the work tree, whose submodule git writes as zeros too.
+                    SubmoduleCase{"InTheWorkTree", kCommit, kZeros, true, TSChangesetItem::Changed, {kCommit, kZeros}},
+                    SubmoduleCase{"AddedInAHashOf64",
+                                  "Subproject commit " + QByteArray(64, '0') + '\n',
+                                  kCommit,
+                                  false,
+                                  TSChangesetItem::Added,
+                                  {kCommit}},
+                    SubmoduleCase{"DirtyIsACommit",
+                                  kCommit,
+                                  "Subproject commit " + QByteArray(40, '0') + "-dirty\n",
+                                  false,
+                                  TSChangesetItem::Changed,
+                                  {kCommit, "Subproject commit " + QByteArray(40, '0') + "-dirty\n"}}),
+    [](const testing::TestParamInfo<SubmoduleCase> &info) { return info.param.name; });
 
 } // namespace
