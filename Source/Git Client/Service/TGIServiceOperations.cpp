@@ -6,8 +6,10 @@
 #include <QCborMap>
 #include <QCborStreamWriter>
 #include <QHash>
+#include <QIODevice>
 
 #include <algorithm>
+#include <memory>
 
 namespace TGIServiceOperations {
 
@@ -57,33 +59,42 @@ template <typename Record> static QCborArray recordArray(const QList<Record> &re
 
 // What a walk finds, sent as events of batches: a screenful first, so that a
 // list can show before the walk is over, then larger ones, which cost the
-// client less to take in. Records are written straight into the batch's
-// message. The reply holds what came after the last batch.
+// client less to take in. Each record is written as it is found, and a batch
+// keeps its bytes: holding thousands of records' strings until the batch went
+// out, then freeing them at once, cost the allocator more than the writing.
+// The reply holds what came after the last batch.
 template <typename Record, typename Walk>
 static QCborArray inBatches(const Request &request, QLatin1String event, Walk walk)
 {
     static constexpr qsizetype FirstBatchSize = 100;
     static constexpr qsizetype LargestBatchSize = 4000;
-    QList<Record> batch;
-    const auto writeBatch = [&batch](QCborStreamWriter &writer) {
-        writer.startArray(quint64(batch.size()));
-        for (const Record &record : std::as_const(batch))
-            record.writeCbor(writer);
+    QByteArray written;
+    qsizetype count = 0;
+    auto recordWriter = std::make_unique<QCborStreamWriter>(&written);
+    // The records' bytes as they are, in an array of unstated length: a writer counts
+    // only the items it wrote itself.
+    const auto writeBatch = [&written](QCborStreamWriter &writer) {
+        writer.startArray();
+        writer.device()->write(written);
         writer.endArray();
     };
     qsizetype batchSize = FirstBatchSize;
     walk([&](const Record &record) {
-        batch.append(record);
-        if (batch.size() < batchSize)
+        record.writeCbor(*recordWriter);
+        if (++count < batchSize)
             return;
         request.writeEvent(event, [&writeBatch](QCborStreamWriter &writer) {
             writer.startArray(1);
             writeBatch(writer);
             writer.endArray();
         });
-        batch.clear();
+        recordWriter.reset();
+        written.clear();
+        recordWriter = std::make_unique<QCborStreamWriter>(&written);
+        count = 0;
         batchSize = std::min(batchSize * 4, LargestBatchSize);
     });
+    recordWriter.reset();
     QByteArray rest;
     {
         QCborStreamWriter writer(&rest);
