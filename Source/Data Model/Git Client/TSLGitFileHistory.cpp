@@ -249,9 +249,12 @@ void TSLGitFileHistory::finishHistory(quint64 generation)
 
 QList<TSLGitHistoryItem> TSLGitFileHistory::itemsWithWorkingCopyItem() const
 {
+    // Without a working copy item the list is the commits' own, shared rather than copied item by item.
+    if (!m_workingCopyIsModified || !m_modifiedWorkingCopyHistoryItem)
+        return m_historyItemsForCommits;
     QList<TSLGitHistoryItem> items;
-    if (m_workingCopyIsModified && m_modifiedWorkingCopyHistoryItem)
-        items.append(*m_modifiedWorkingCopyHistoryItem);
+    items.reserve(m_historyItemsForCommits.size() + 1);
+    items.append(*m_modifiedWorkingCopyHistoryItem);
     items.append(m_historyItemsForCommits);
     return items;
 }

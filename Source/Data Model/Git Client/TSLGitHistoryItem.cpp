@@ -53,13 +53,15 @@ bool TSLGitHistoryItem::isEqualToHistoryItem(const TSLGitHistoryItem &other) con
     return m_commit == other.m_commit || (m_commit && m_commit->isEqualToCommit(other.m_commit.get()));
 }
 
+// A commit's item is told apart by its commit alone, which costs a long history's table half
+// the hashing of its path as well: the items of one file's history share their path.
 size_t TSLGitHistoryItem::hash() const
 {
+    if (m_type == Commit && m_commit)
+        return qHash(m_commit->commitHash());
     size_t value = size_t(m_type);
     if (!m_relativePath.isNull())
         value ^= qHash(m_relativePath);
-    if (m_type == Commit && m_commit)
-        value ^= qHash(m_commit->commitHash());
     return value;
 }
 

@@ -96,6 +96,7 @@ private:
     TGIGitCommitHandle resolveCommitExpression(const QString &expression) const;
     TGIGitCommitHandle commitByHashPrefix(const QString &hash) const;
     TGIGitCommitHandle headCommit(git_repository *repository) const;
+    TGIGitCommitHandle referenceCommit(const QString &fullName) const;
     std::optional<TGIWorktreeDescriptor> describeWorktree(const QString &gitDir, const QString &workingCopy, bool main,
                                                           bool locked, bool prunable) const;
     QList<TGIWorktreeDescriptor> readWorktrees() const;

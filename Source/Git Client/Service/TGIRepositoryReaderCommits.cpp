@@ -7,6 +7,10 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <cstring>
+#include <list>
+#include <unordered_set>
+
 // One file's entry in a commit's tree: what the history compares.
 struct TreeEntry
 {
@@ -104,6 +108,20 @@ TGIGitCommitHandle TGIRepositoryReader::headCommit(git_repository *repository) c
     if (git_reference_peel(&peeled, head, GIT_OBJECT_COMMIT) != 0)
         return nullptr;
     return TGIGitCommitHandle(reinterpret_cast<git_commit *>(peeled));
+}
+
+// A reference by its full name, or HEAD for none.
+TGIGitCommitHandle TGIRepositoryReader::referenceCommit(const QString &fullName) const
+{
+    if (fullName.isEmpty())
+        return headCommit(m_repository.get());
+    git_oid oid;
+    git_object *object = nullptr;
+    if (git_reference_name_to_id(&oid, m_repository.get(), fullName.toUtf8().constData()) != 0
+        || git_object_lookup(&object, m_repository.get(), &oid, GIT_OBJECT_ANY) != 0)
+        return nullptr;
+    TGIGitObjectHandle owned(object);
+    return peeledCommit(object);
 }
 
 std::optional<TGICommitInformation> TGIRepositoryReader::commitForHash(const QString &hash) const
@@ -258,34 +276,138 @@ private:
 
 // The commit graph needs parents after their children, which libgit2's
 // sortings give only after reading the whole history (half a second for
-// 20,000 commits). A file's walks and a range of commits need no more than
-// git log's own order, newest commit date first as the walk finds them,
-// which libgit2 gives unsorted and from the first commit on.
-enum class WalkOrder { Topological, AsFound };
-
-static TGIGitRevwalkHandle newWalk(git_repository *repository, WalkOrder order = WalkOrder::Topological)
+// 20,000 commits).
+static TGIGitRevwalkHandle newTopologicalWalk(git_repository *repository)
 {
     git_revwalk *walk = nullptr;
     if (git_revwalk_new(&walk, repository) != 0)
         return nullptr;
-    git_revwalk_sorting(walk, order == WalkOrder::AsFound ? GIT_SORT_NONE : GIT_SORT_TOPOLOGICAL | GIT_SORT_TIME);
+    git_revwalk_sorting(walk, GIT_SORT_TOPOLOGICAL | GIT_SORT_TIME);
     return TGIGitRevwalkHandle(walk);
 }
+
+namespace {
+
+struct OidHash
+{
+    size_t operator()(const git_oid &id) const
+    {
+        size_t hash;
+        std::memcpy(&hash, id.id, sizeof hash);
+        return hash;
+    }
+};
+
+struct OidEqual
+{
+    bool operator()(const git_oid &a, const git_oid &b) const { return git_oid_equal(&a, &b); }
+};
+
+// The commits reachable from one, newest commit date first as the walk reaches
+// them, a commit after those of the same date already waiting: git log's own
+// order, which libgit2's walk gives unsorted and from the first commit on. A
+// file's walks and a range of commits need no more. Each commit is read
+// through the repository's object cache, where the history's look-ups of the
+// same commit and of its parents find it again: libgit2's walk reads and parses
+// every commit once more for itself, a third of a history's time. Only a
+// hidden commit goes through libgit2's walk, which then reads the history
+// down to what it hides before the first commit comes out.
+class CommitWalk
+{
+public:
+    CommitWalk(git_repository *repository, const git_commit *start, const git_oid *hidden)
+        : m_repository(repository)
+    {
+        if (!start)
+            return;
+        if (hidden) {
+            git_revwalk *walk = nullptr;
+            if (git_revwalk_new(&walk, repository) != 0)
+                return;
+            m_hidingWalk.reset(walk);
+            git_revwalk_sorting(walk, GIT_SORT_NONE);
+            m_valid = git_revwalk_push(walk, git_commit_id(start)) == 0 && git_revwalk_hide(walk, hidden) == 0;
+            return;
+        }
+        git_object *copy = nullptr;
+        if (git_object_dup(&copy, reinterpret_cast<git_object *>(const_cast<git_commit *>(start))) != 0)
+            return;
+        m_seen.insert(*git_commit_id(start));
+        m_waiting.push_back({TGIGitCommitHandle(reinterpret_cast<git_commit *>(copy)), git_commit_time(start)});
+        m_valid = true;
+    }
+
+    bool isValid() const { return m_valid; }
+
+    // Null at the end, and where a commit's parent cannot be read, where libgit2's walk ends too.
+    TGIGitCommitHandle next()
+    {
+        if (m_hidingWalk)
+            return nextHiding();
+        if (m_waiting.empty())
+            return nullptr;
+        TGIGitCommitHandle commit = std::move(m_waiting.front().commit);
+        m_waiting.pop_front();
+        const unsigned parentCount = git_commit_parentcount(commit.get());
+        for (unsigned index = 0; index < parentCount; ++index) {
+            if (!m_seen.insert(*git_commit_parent_id(commit.get(), index)).second)
+                continue;
+            git_commit *parent = nullptr;
+            if (git_commit_parent(&parent, commit.get(), index) != 0) {
+                m_waiting.clear();
+                return nullptr;
+            }
+            enqueue(TGIGitCommitHandle(parent));
+        }
+        return commit;
+    }
+
+private:
+    struct Waiting
+    {
+        TGIGitCommitHandle commit;
+        git_time_t time;
+    };
+
+    void enqueue(TGIGitCommitHandle commit)
+    {
+        const git_time_t time = git_commit_time(commit.get());
+        auto place = m_waiting.begin();
+        while (place != m_waiting.end() && place->time >= time)
+            ++place;
+        m_waiting.insert(place, {std::move(commit), time});
+    }
+
+    TGIGitCommitHandle nextHiding()
+    {
+        git_oid oid;
+        while (git_revwalk_next(&oid, m_hidingWalk.get()) == 0) {
+            git_commit *commit = nullptr;
+            if (git_commit_lookup(&commit, m_repository, &oid) == 0)
+                return TGIGitCommitHandle(commit);
+        }
+        return nullptr;
+    }
+
+    git_repository *m_repository;
+    TGIGitRevwalkHandle m_hidingWalk;
+    std::list<Waiting> m_waiting;
+    std::unordered_set<git_oid, OidHash, OidEqual> m_seen;
+    bool m_valid = false;
+};
+
+} // namespace
 
 std::optional<TGICommitInformation> TGIRepositoryReader::changeCommitOfFile(const QString &path,
                                                                             const QString &startHash) const
 {
     const TGIGitCommitHandle start
         = startHash.isEmpty() ? headCommit(m_repository.get()) : commitByHashPrefix(startHash);
-    const TGIGitRevwalkHandle walk = newWalk(m_repository.get(), WalkOrder::AsFound);
-    if (!start || !walk || git_revwalk_push(walk.get(), git_commit_id(start.get())) != 0)
-        return std::nullopt;
+    CommitWalk walk(m_repository.get(), start.get(), nullptr);
     const QByteArray filePath = path.toUtf8();
     SimplifiedFileWalk simplified;
-    git_oid oid;
-    while (git_revwalk_next(&oid, walk.get()) == 0) {
-        const TGIGitCommitHandle commit = lookupCommit(oid);
-        if (commit && simplified.visit(commit.get(), filePath) == SimplifiedFileWalk::Visit::Changed)
+    while (const TGIGitCommitHandle commit = walk.next()) {
+        if (simplified.visit(commit.get(), filePath) == SimplifiedFileWalk::Visit::Changed)
             return recordOf(commit);
     }
     return std::nullopt;
@@ -376,7 +498,7 @@ QList<TGIHistoryItem> TGIRepositoryReader::allChangesInCommit(const QString &has
 bool TGIRepositoryReader::commitHistory(const QString &referenceName, quint64 limit, const std::atomic_bool &stop,
                                         const std::function<void(const TGICommitInformation &)> &found) const
 {
-    const TGIGitRevwalkHandle walk = newWalk(m_repository.get());
+    const TGIGitRevwalkHandle walk = newTopologicalWalk(m_repository.get());
     if (!walk)
         return false;
     const int pushed = referenceName.isEmpty() ? git_revwalk_push_head(walk.get())
@@ -395,32 +517,28 @@ bool TGIRepositoryReader::commitHistory(const QString &referenceName, quint64 li
     return true;
 }
 
-// Newest first as the walk finds them, which git log's own order is: any
-// sorting, or a hidden commit, makes libgit2 read the whole history before
-// the first commit comes out. The list sorts the commits by date itself.
+// Newest first as the walk finds them, which git log's own order is. The
+// list sorts the commits by date itself.
 void TGIRepositoryReader::commitRange(const QString &fromHash, const QString &excludedHash,
                                       const std::function<void(const TGICommitInformation &)> &found) const
 {
     const TGIGitCommitHandle from = commitByHashPrefix(fromHash);
-    const TGIGitRevwalkHandle walk = newWalk(m_repository.get(), WalkOrder::AsFound);
-    if (!from || !walk || git_revwalk_push(walk.get(), git_commit_id(from.get())) != 0)
+    if (!from)
         return;
     // A root commit excludes only itself: the walk passes it by instead of hiding it.
     std::optional<git_oid> passedBy;
+    std::optional<git_oid> hidden;
     if (!excludedHash.isEmpty()) {
         const TGIGitCommitHandle excluded = commitByHashPrefix(excludedHash);
         if (!excluded)
             return;
-        if (git_commit_parentcount(excluded.get()) == 0)
-            passedBy = *git_commit_id(excluded.get());
-        else if (git_revwalk_hide(walk.get(), git_commit_id(excluded.get())) != 0)
-            return;
+        (git_commit_parentcount(excluded.get()) == 0 ? passedBy : hidden) = *git_commit_id(excluded.get());
     }
-    git_oid oid;
-    while (git_revwalk_next(&oid, walk.get()) == 0) {
-        if (passedBy && git_oid_equal(&oid, &*passedBy))
-            continue;
-        if (const TGIGitCommitHandle commit = lookupCommit(oid))
+    CommitWalk walk(m_repository.get(), from.get(), hidden ? &*hidden : nullptr);
+    if (!walk.isValid())
+        return;
+    while (const TGIGitCommitHandle commit = walk.next()) {
+        if (!passedBy || !git_oid_equal(git_commit_id(commit.get()), &*passedBy))
             found(TGICommitRecord::fromCommit(commit.get()));
     }
 }
@@ -452,21 +570,12 @@ QList<TGIHistoryItem> TGIRepositoryReader::fileHistory(const QString &path, cons
                                                        const std::function<void(const TGIHistoryItem &)> &found) const
 {
     QList<TGIHistoryItem> items;
-    const TGIGitRevwalkHandle walk = newWalk(m_repository.get(), WalkOrder::AsFound);
-    if (!walk)
+    const TGIGitCommitHandle start
+        = firstHash.isEmpty() ? referenceCommit(referenceName) : commitByHashPrefix(firstHash);
+    const TGIGitCommitHandle last = firstHash.isEmpty() || lastHash.isEmpty() ? nullptr : commitByHashPrefix(lastHash);
+    CommitWalk walk(m_repository.get(), start.get(), last ? git_commit_id(last.get()) : nullptr);
+    if (!walk.isValid())
         return items;
-    if (!firstHash.isEmpty()) {
-        const TGIGitCommitHandle first = commitByHashPrefix(firstHash);
-        if (!first || git_revwalk_push(walk.get(), git_commit_id(first.get())) != 0)
-            return items;
-        const TGIGitCommitHandle last = lastHash.isEmpty() ? nullptr : commitByHashPrefix(lastHash);
-        if (last)
-            git_revwalk_hide(walk.get(), git_commit_id(last.get()));
-    } else if ((referenceName.isEmpty() ? git_revwalk_push_head(walk.get())
-                                        : git_revwalk_push_ref(walk.get(), referenceName.toUtf8().constData()))
-               != 0) {
-        return items;
-    }
     // As git log --follow walks: every commit, side branches a merge left out included.
     QByteArray current = path.toUtf8();
     // The walk mostly meets a commit right after its child: the file as the child's first
@@ -474,12 +583,9 @@ QList<TGIHistoryItem> TGIRepositoryReader::fileHistory(const QString &path, cons
     git_oid firstParentOfLast{};
     TreeEntry entryInFirstParentOfLast;
     QByteArray pathInFirstParentOfLast;
-    git_oid oid;
-    while (git_revwalk_next(&oid, walk.get()) == 0) {
-        const TGIGitCommitHandle commit = lookupCommit(oid);
-        if (!commit)
-            continue;
-        const bool known = git_oid_equal(&oid, &firstParentOfLast) && pathInFirstParentOfLast == current;
+    while (const TGIGitCommitHandle commit = walk.next()) {
+        const bool known
+            = git_oid_equal(git_commit_id(commit.get()), &firstParentOfLast) && pathInFirstParentOfLast == current;
         const TreeEntry entry = known ? entryInFirstParentOfLast : entryAt(commit.get(), current);
         const unsigned parentCount = git_commit_parentcount(commit.get());
         const TreeEntry before = entryAt(parentOf(commit.get(), 0).get(), current);

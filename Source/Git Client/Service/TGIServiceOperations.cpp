@@ -6,8 +6,10 @@
 #include <QCborMap>
 #include <QCborStreamWriter>
 #include <QHash>
+#include <QIODevice>
 
 #include <algorithm>
+#include <memory>
 
 namespace TGIServiceOperations {
 
@@ -56,34 +58,44 @@ template <typename Record> static QCborArray recordArray(const QList<Record> &re
 }
 
 // What a walk finds, sent as events of batches: a screenful first, so that a
-// list can show before the walk is over, then larger ones, which cost the
-// client less to take in. Records are written straight into the batch's
-// message. The reply holds what came after the last batch.
+// list can show before the walk is over, then larger ones up to
+// `largestBatchSize`: larger batches cost less to a client that takes in the
+// whole list again with each one; smaller ones leave less to take in once the
+// walk is over to a client that appends each one. Each record is written as it
+// is found, and a batch keeps its bytes: holding thousands of records' strings
+// until the batch went out, then freeing them at once, cost the allocator more
+// than the writing. The reply holds what came after the last batch.
 template <typename Record, typename Walk>
-static QCborArray inBatches(const Request &request, QLatin1String event, Walk walk)
+static QCborArray inBatches(const Request &request, QLatin1String event, qsizetype largestBatchSize, Walk walk)
 {
     static constexpr qsizetype FirstBatchSize = 100;
-    static constexpr qsizetype LargestBatchSize = 4000;
-    QList<Record> batch;
-    const auto writeBatch = [&batch](QCborStreamWriter &writer) {
-        writer.startArray(quint64(batch.size()));
-        for (const Record &record : std::as_const(batch))
-            record.writeCbor(writer);
+    QByteArray written;
+    qsizetype count = 0;
+    auto recordWriter = std::make_unique<QCborStreamWriter>(&written);
+    // The records' bytes as they are, in an array of unstated length: a writer counts
+    // only the items it wrote itself.
+    const auto writeBatch = [&written](QCborStreamWriter &writer) {
+        writer.startArray();
+        writer.device()->write(written);
         writer.endArray();
     };
     qsizetype batchSize = FirstBatchSize;
     walk([&](const Record &record) {
-        batch.append(record);
-        if (batch.size() < batchSize)
+        record.writeCbor(*recordWriter);
+        if (++count < batchSize)
             return;
         request.writeEvent(event, [&writeBatch](QCborStreamWriter &writer) {
             writer.startArray(1);
             writeBatch(writer);
             writer.endArray();
         });
-        batch.clear();
-        batchSize = std::min(batchSize * 4, LargestBatchSize);
+        recordWriter.reset();
+        written.clear();
+        recordWriter = std::make_unique<QCborStreamWriter>(&written);
+        count = 0;
+        batchSize = std::min(batchSize * 4, largestBatchSize);
     });
+    recordWriter.reset();
     QByteArray rest;
     {
         QCborStreamWriter writer(&rest);
@@ -91,6 +103,11 @@ static QCborArray inBatches(const Request &request, QLatin1String event, Walk wa
     }
     return QCborValue::fromCbor(rest).toArray();
 }
+
+// The list of a range of commits is made again from every commit so far with
+// each batch; the file history panel appends a batch's items to those it has.
+static constexpr qsizetype LargestCommitRangeBatch = 4000;
+static constexpr qsizetype LargestFileHistoryBatch = 1000;
 
 static const QHash<QString, Operation> &operations()
 {
@@ -196,20 +213,20 @@ static const QHash<QString, Operation> &operations()
         {"requestCommitHistoryFromCommitHash:excludingReachableFromCommitHash:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
              return QCborArray{inBatches<TGICommitInformation>(
-                 q, TGIServiceProtocol::CommitRangeDidFindCommits,
+                 q, TGIServiceProtocol::CommitRangeDidFindCommits, LargestCommitRangeBatch,
                  [&](const auto &found) { r.commitRange(text(q.arguments, 0), text(q.arguments, 1), found); })};
          }},
         {"requestHistoryOfFileWithRelativePath:referenceName:requestHandler:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
-             return QCborArray{
-                 inBatches<TGIHistoryItem>(q, TGIServiceProtocol::FileHistoryDidFindItems, [&](const auto &found) {
+             return QCborArray{inBatches<TGIHistoryItem>(
+                 q, TGIServiceProtocol::FileHistoryDidFindItems, LargestFileHistoryBatch, [&](const auto &found) {
                      r.fileHistory(text(q.arguments, 0), text(q.arguments, 1), QString(), QString(), found);
                  })};
          }},
         {"requestHistoryOfFileWithRelativePath:firstCommitHash:lastCommitHash:requestHandler:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
-             return QCborArray{
-                 inBatches<TGIHistoryItem>(q, TGIServiceProtocol::FileHistoryDidFindItems, [&](const auto &found) {
+             return QCborArray{inBatches<TGIHistoryItem>(
+                 q, TGIServiceProtocol::FileHistoryDidFindItems, LargestFileHistoryBatch, [&](const auto &found) {
                      r.fileHistory(text(q.arguments, 0), QString(), text(q.arguments, 1), text(q.arguments, 2), found);
                  })};
          }},

@@ -21,6 +21,8 @@ void TSLGitHistoryTableModel::appendRows(const QList<Row> &rows)
     const int first = int(m_rows.size());
     beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
     m_rows += rows;
+    // Grown as it fills, the table would hash every item again at each growth.
+    m_rowByItem.reserve(m_rows.size());
     for (int row = first; row < m_rows.size(); ++row)
         if (m_rows.at(row).entry)
             m_rowByItem.insert(m_rows.at(row).entry->historyItem(), row);

@@ -128,31 +128,62 @@ TEST_F(TSLGitIntegrationServiceTest, CompletionsAndStreamsArriveOffTheMainThread
     EXPECT_EQ(eventsOnMainThread, 0);
 }
 
-// The commits between two commits come in batches before the reply, a screenful first, so that a
-// list can show before the walk is over; batches and reply together are git's list, in its order.
-TEST_F(TSLGitIntegrationServiceTest, ACommitRangeStreamsInBatchesBeforeItsReply)
+// The commits between two commits, and a file's versions between them, come in batches before the
+// reply, a screenful first, so that a list can show before the walk is over; batches and reply
+// together are git's list, each commit once, in its order.
+TEST_F(TSLGitIntegrationServiceTest, RangesStreamInBatchesBeforeTheirReply)
 {
     TSLGitIntegrationService service;
     ASSERT_TRUE(service.callSynchronously(kOpen, openArguments()));
-    QList<qsizetype> batchSizes;
-    QStringList hashes;
-    const auto appendHashes = [&](const QCborValue &records) {
-        for (const QCborValue &record : records.toArray())
-            hashes.append(record.toMap().value(QStringLiteral("commitHash")).toString());
+    const QString last = git->gitLine("repo", {"rev-parse", "main"});
+    const QString first = git->gitLine("repo", {"rev-parse", "main~2500"});
+    const QString commitKey = QStringLiteral("commitInformation");
+    const struct
+    {
+        const char *name;
+        QString operation;
+        QCborArray arguments;
+        QLatin1String event;
+        // The key of the record's commit inside an item; empty when the record is the commit.
+        QString commitInside;
+        QStringList gitArguments;
+    } cases[] = {
+        {"commits",
+         "requestCommitHistoryFromCommitHash:excludingReachableFromCommitHash:reply:",
+         {last, first},
+         TGIServiceProtocol::CommitRangeDidFindCommits,
+         QString(),
+         {"rev-list", "main~2500..main"}},
+        {"file versions",
+         "requestHistoryOfFileWithRelativePath:firstCommitHash:lastCommitHash:requestHandler:reply:",
+         {"f.txt", last, first},
+         TGIServiceProtocol::FileHistoryDidFindItems,
+         commitKey,
+         {"log", "--follow", "--format=%H", "main~2500..main", "--", "f.txt"}},
     };
-    const std::optional<QCborArray> reply = service.callSynchronously(
-        "requestCommitHistoryFromCommitHash:excludingReachableFromCommitHash:reply:",
-        {git->gitLine("repo", {"rev-parse", "main"}), git->gitLine("repo", {"rev-parse", "main~2500"})},
-        [&](const QString &event, const QCborArray &arguments) {
-            ASSERT_EQ(event, TGIServiceProtocol::CommitRangeDidFindCommits);
-            batchSizes.append(arguments.at(0).toArray().size());
-            appendHashes(arguments.at(0));
-        });
-    ASSERT_TRUE(reply);
-    ASSERT_GE(batchSizes.size(), 2);
-    EXPECT_EQ(batchSizes.first(), 100);
-    appendHashes(reply->at(0));
-    EXPECT_EQ(hashes, git->gitLine("repo", {"rev-list", "main~2500..main"}).split('\n'));
+    for (const auto &range : cases) {
+        SCOPED_TRACE(range.name);
+        QList<qsizetype> batchSizes;
+        QStringList hashes;
+        const auto appendHashes = [&](const QCborValue &records) {
+            for (const QCborValue &record : records.toArray()) {
+                const QCborMap commit
+                    = range.commitInside.isEmpty() ? record.toMap() : record.toMap().value(range.commitInside).toMap();
+                hashes.append(commit.value(QStringLiteral("commitHash")).toString());
+            }
+        };
+        const std::optional<QCborArray> reply = service.callSynchronously(
+            range.operation, range.arguments, [&](const QString &event, const QCborArray &arguments) {
+                ASSERT_EQ(event, range.event);
+                batchSizes.append(arguments.at(0).toArray().size());
+                appendHashes(arguments.at(0));
+            });
+        ASSERT_TRUE(reply);
+        ASSERT_GE(batchSizes.size(), 2);
+        EXPECT_EQ(batchSizes.first(), 100);
+        appendHashes(reply->at(0));
+        EXPECT_EQ(hashes, git->gitLine("repo", range.gitArguments).split('\n'));
+    }
 }
 
 TEST_F(TSLGitIntegrationServiceTest, AHistoryStoppedMidwayFinishesEarly)
