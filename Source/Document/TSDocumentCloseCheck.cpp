@@ -25,7 +25,6 @@ void TSDocumentCloseCheck::closeAfterCheck()
         TSDocumentController &controller = TSDocumentController::sharedDocumentController();
         if (!document || !shouldClose || !controller.documents().contains(document.data()))
             return;
-        controller.noteNewRecentDocument(document);
         controller.removeDocument(document);
     });
 }

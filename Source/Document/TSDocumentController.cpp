@@ -155,6 +155,9 @@ void TSDocumentController::removeDocument(TSDocument *document, bool closingWind
                                              ? TSMergeFinishedByResolvingNotification
                                              : TSMergeFinishedWithoutResolvingNotification,
                                          document->guid());
+    // A tool that waits on the tab (git's -w) goes on as soon as the close is
+    // decided, not after the recents entry is written and the window closed.
+    distributed.postNotificationName(TSCloseTabNotification, document->guid());
 
     // The entry takes the document's last state while its files are still there.
     noteNewRecentDocument(document);
@@ -165,7 +168,6 @@ void TSDocumentController::removeDocument(TSDocument *document, bool closingWind
     if (closingWindowControllerIfNeeded && controller && controller->isWindowLoaded())
         controller->window()->close();
     emit documentWasClosed(document);
-    distributed.postNotificationName(TSCloseTabNotification, document->guid());
 }
 
 TSDocument *TSDocumentController::currentDocument() const

@@ -127,15 +127,16 @@ void TSMainWindowController::removeInstalledToolbar()
     TSLToolbar *old = m_installedToolbar;
     if (!old)
         return;
-    // The title view leaves with its item, ready for the next toolbar.
-    if (m_mainWindowTitleToolbarItem)
-        old->removeAction(m_mainWindowTitleToolbarItem);
     if (QLayout *layout = window()->layout())
         layout->removeWidget(old);
     old->hide();
-    // Out of the window at once: each view it lent out leaves it as it goes,
-    // and leaving the window walks the focus order of every tab's widgets.
+    // Out of the window at once, before any view it holds leaves it: leaving
+    // the window walks the focus order of every tab's widgets, once for the
+    // toolbar and its views together instead of once for each.
     old->setParent(nullptr);
+    // The title view leaves with its item, ready for the next toolbar.
+    if (m_mainWindowTitleToolbarItem)
+        old->removeAction(m_mainWindowTitleToolbarItem);
     m_installedToolbar = nullptr;
     // An item of the old toolbar may be sending the action that led here.
     old->deleteLater();

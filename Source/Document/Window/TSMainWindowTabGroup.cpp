@@ -75,8 +75,17 @@ void TSMainWindowTabGroup::addWindow(TSMainWindow *window)
     window->setTabGroup(this);
     window->installEventFilter(this);
     window->show();
+    // A shown tab bar lays out every tab again for the new tab and twice for
+    // its accessory view; a hidden one lays them out once for the accessory
+    // view and once when shown. Selecting before the show would lay them out
+    // once more.
+    const bool tabBarShown = m_tabBar->isVisible();
+    if (tabBarShown)
+        m_tabBar->hide();
     m_tabBar->addTab(window->windowTitle());
     updateTabAccessoryView(window);
+    if (tabBarShown)
+        m_tabBar->show();
     selectWindow(window);
 }
 
@@ -180,7 +189,8 @@ bool TSMainWindowTabGroup::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::WindowTitleChange) {
         const int index = m_windows.indexOf(qobject_cast<TSMainWindow *>(watched));
-        if (index >= 0) {
+        // Each new text lays out every tab again: only a changed one is set.
+        if (index >= 0 && m_tabBar->tabText(index) != m_windows[index]->windowTitle()) {
             m_tabBar->setTabText(index, m_windows[index]->windowTitle());
             if (index == m_tabBar->currentIndex())
                 setWindowTitle(m_windows[index]->windowTitle());

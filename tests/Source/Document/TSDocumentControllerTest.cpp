@@ -251,4 +251,44 @@ TEST_F(DocumentControllerTest, DistributedNotificationsComeLastAndOnlyFromTheApp
     bus.unregisterService(busName);
 }
 
+// git's -w waits on the close notification: it goes out once the close is
+// decided, before the recents entry and the window's close. Markers posted on
+// the same bus from those moments arrive in the order they were sent.
+TEST_F(DocumentControllerTest, CloseNotificationGoesOutBeforeTheRecentsAndTheWindowClose)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        GTEST_SKIP() << "no session bus";
+    const QString busName = TSCLIProxyProtocol::ApplicationBundleIdentifier;
+    ASSERT_TRUE(spinUntil([&] { return bus.registerService(busName); }, 20000));
+    const QString recentsNoted = QStringLiteral("TestRecentsNoted");
+    const QString documentClosed = QStringLiteral("TestDocumentClosed");
+
+    QStringList received;
+    QObject listener;
+    for (const QString &name : {TSDocumentController::TSCloseTabNotification, recentsNoted, documentClosed}) {
+        ASSERT_TRUE(TSDistributedNotificationCenter::addObserver(
+            &listener, name, busName, [&received, name](const QString &) { received << name; }));
+    }
+    TSDocument *document
+        = controller.makeDocumentOfType(controller.defaultType(), TSDocumentCreationContext::context());
+    ASSERT_TRUE(document);
+    // A new document notes itself in the recents too: the markers start with the close.
+    TSDistributedNotificationCenter &center = TSDistributedNotificationCenter::defaultCenter();
+    QObject::connect(&controller, &TSDocumentController::recentDocumentNoted, &listener,
+                     [&](TSDocument *noted) { center.postNotificationName(recentsNoted, noted->guid()); });
+    QObject::connect(&controller, &TSDocumentController::documentWasClosed, &listener,
+                     [&](TSDocument *noted) { center.postNotificationName(documentClosed, noted->guid()); });
+
+    controller.removeDocument(document);
+
+    EXPECT_TRUE(spinUntil([&] { return received.contains(documentClosed); }));
+    spinFor(100);
+    const std::string order = received.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(received.value(0).toStdString(), TSDocumentController::TSCloseTabNotification.toStdString()) << order;
+    EXPECT_EQ(received.count(TSDocumentController::TSCloseTabNotification), 1) << order;
+    EXPECT_TRUE(received.contains(recentsNoted)) << order;
+    bus.unregisterService(busName);
+}
+
 } // namespace
