@@ -7,11 +7,21 @@
 #include <QDir>
 #include <QFileInfo>
 
+// The items of one history share their folder and mostly their path: each thread makes their URL
+// once for a run of them instead of once for each of thousands of items.
 static QUrl fileURLFor(const QUrl &baseURL, const QString &relativePath)
 {
     if (baseURL.isEmpty() || relativePath.isEmpty())
         return baseURL;
-    return QUrl::fromLocalFile(QDir(baseURL.toLocalFile()).filePath(relativePath));
+    thread_local QUrl lastBaseURL;
+    thread_local QString lastRelativePath;
+    thread_local QUrl lastFileURL;
+    if (relativePath != lastRelativePath || baseURL != lastBaseURL) {
+        lastFileURL = QUrl::fromLocalFile(QDir(baseURL.toLocalFile()).filePath(relativePath));
+        lastBaseURL = baseURL;
+        lastRelativePath = relativePath;
+    }
+    return lastFileURL;
 }
 
 TSLGitHistoryItem::TSLGitHistoryItem(Type type, const QUrl &baseURL, const QString &relativePath)

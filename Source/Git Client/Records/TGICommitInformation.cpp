@@ -4,6 +4,7 @@
 
 #include <QCborArray>
 #include <QCborStreamWriter>
+#include <QHash>
 
 using namespace TGIRecordCoding;
 
@@ -54,10 +55,19 @@ static void writeTimeZone(QCborStreamWriter &writer, QLatin1String key, const QT
     }
 }
 
+QTimeZone TGICommitInformation::timeZoneWithOffset(int offsetSeconds)
+{
+    thread_local QHash<int, QTimeZone> zones;
+    auto zone = zones.constFind(offsetSeconds);
+    if (zone == zones.cend())
+        zone = zones.insert(offsetSeconds, QTimeZone(offsetSeconds));
+    return *zone;
+}
+
 static QTimeZone timeZone(const QCborMap &map, QLatin1String key)
 {
     const QCborValue value = map.value(key);
-    return value.isInteger() ? QTimeZone(int(value.toInteger())) : QTimeZone();
+    return value.isInteger() ? TGICommitInformation::timeZoneWithOffset(int(value.toInteger())) : QTimeZone();
 }
 
 void TGICommitInformation::writeCbor(QCborStreamWriter &writer) const

@@ -41,6 +41,9 @@ struct TGICommitInformation
     void writeCbor(QCborStreamWriter &writer) const;
     QCborMap toCbor() const;
     static TGICommitInformation fromCbor(const QCborMap &map);
+    // The zone of a signature's offset from UTC in seconds. A history's commits share a few
+    // offsets: each thread makes a zone once per offset instead of once per signature.
+    static QTimeZone timeZoneWithOffset(int offsetSeconds);
 
     bool operator==(const TGICommitInformation &other) const { return commitHash == other.commitHash; }
 };

@@ -52,7 +52,7 @@ static void readSignature(const git_signature *signature, const char *encoding, 
     name = decoded(signature->name, encoding);
     email = decoded(signature->email, encoding);
     date = QDateTime::fromSecsSinceEpoch(signature->when.time, Qt::UTC);
-    zone = QTimeZone(signature->when.offset * 60);
+    zone = TGICommitInformation::timeZoneWithOffset(signature->when.offset * 60);
 }
 
 TGICommitInformation fromCommit(const git_commit *commit)

@@ -306,12 +306,13 @@ struct OidEqual
 // The commits reachable from one, newest commit date first as the walk reaches
 // them, a commit after those of the same date already waiting: git log's own
 // order, which libgit2's walk gives unsorted and from the first commit on. A
-// file's walks and a range of commits need no more. Each commit is read
-// through the repository's object cache, where the history's look-ups of the
-// same commit and of its parents find it again: libgit2's walk reads and parses
-// every commit once more for itself, a third of a history's time. Only a
-// hidden commit goes through libgit2's walk, which then reads the history
-// down to what it hides before the first commit comes out.
+// file's walks and a range of commits need no more. Each commit is looked up
+// once, through the repository's object cache, where the history's look-ups of
+// the same commit and of its parents find it parsed: libgit2's walk parses
+// every commit again into records of its own, on every walk, so that a history
+// whose commits are cached already took twice as long. Only a hidden commit
+// goes through libgit2's walk, which then reads the history down to what it
+// hides before the first commit comes out.
 class CommitWalk
 {
 public:
