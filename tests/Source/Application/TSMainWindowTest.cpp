@@ -38,6 +38,19 @@ struct Window
     }
 };
 
+// Three windows of one identifier ordered front in turn: tabs of one group, the third selected.
+struct ThreeTabs
+{
+    Window first{"text", "one"};
+    Window second{"text", "two"};
+    Window third{"text", "three"};
+    ThreeTabs()
+    {
+        for (const Window *window : {&first, &second, &third})
+            window->window->makeKeyAndOrderFront();
+    }
+};
+
 TEST(TSMainWindow, ClosesOnlyOnce)
 {
     Window first("text", "one");
@@ -106,12 +119,10 @@ TEST(TSMainWindow, ClosingOneOfTwoTabsTellsTheOtherAndGivesItTheFrame)
 
 TEST(TSMainWindow, ClosingOneOfThreeTabsTellsNobody)
 {
-    Window first("text", "one");
-    Window second("text", "two");
-    Window third("text", "three");
-    first.window->makeKeyAndOrderFront();
-    second.window->makeKeyAndOrderFront();
-    third.window->makeKeyAndOrderFront();
+    const ThreeTabs tabs;
+    const Window &first = tabs.first;
+    const Window &second = tabs.second;
+    const Window &third = tabs.third;
     third.window->close();
     EXPECT_EQ(first.delegate.lastInTab + second.delegate.lastInTab, 0);
     EXPECT_EQ(first.window->tabbedWindows().size(), 2);
@@ -121,12 +132,10 @@ TEST(TSMainWindow, ClosingOneOfThreeTabsTellsNobody)
 // closed or left alone in it, paints again.
 TEST(TSMainWindow, OnlyTheSelectedTabAndWindowsThatLeaveTheGroupTakeUpdates)
 {
-    Window first("text", "one");
-    Window second("text", "two");
-    Window third("text", "three");
-    first.window->makeKeyAndOrderFront();
-    second.window->makeKeyAndOrderFront();
-    third.window->makeKeyAndOrderFront();
+    const ThreeTabs tabs;
+    const Window &first = tabs.first;
+    const Window &second = tabs.second;
+    const Window &third = tabs.third;
     EXPECT_FALSE(first.window->updatesEnabled());
     EXPECT_FALSE(second.window->updatesEnabled());
     EXPECT_TRUE(third.window->updatesEnabled());
