@@ -130,6 +130,16 @@ void TSLPathView::setRelativePath(const QString &relativePath)
     rebuild();
 }
 
+void TSLPathView::setPath(const QUrl &fileURL, const QUrl &baseURL, const QString &relativePath)
+{
+    if (fileURL == m_fileURL && baseURL == m_baseURL && relativePath == m_relativePath && !m_items.isEmpty())
+        return;
+    m_fileURL = fileURL;
+    m_baseURL = baseURL;
+    m_relativePath = relativePath;
+    rebuild();
+}
+
 void TSLPathView::rebuild()
 {
     if (!m_relativePath.isEmpty()) {

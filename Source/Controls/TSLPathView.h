@@ -43,6 +43,8 @@ public:
     QString relativePath() const { return m_relativePath; }
     // Shows the relative path's components after a root item in place of the file's folders.
     void setRelativePath(const QString &relativePath);
+    // The three at once, building the components once rather than once for each.
+    void setPath(const QUrl &fileURL, const QUrl &baseURL, const QString &relativePath);
 
     // New components for a file below a base URL (or below its volume), top first.
     static QList<TSLPathComponentView *> pathComponentsForFileURL(const QUrl &fileURL, const QUrl &baseURL);

@@ -232,11 +232,7 @@ void TSLSinglePathViewController::updateUI()
             pathView->setAccessibleName(QString::fromLatin1(accessibilityLabels[m_header]));
         else if (m_header == HeaderCustom)
             pathView->setAccessibleName(m_customABLabel);
-        pathView->setFileURL(url);
-        if (baseURL.isValid())
-            pathView->setBaseURL(baseURL);
-        if (!relativePath.isEmpty())
-            pathView->setRelativePath(relativePath);
+        pathView->setPath(url, baseURL, relativePath);
         m_pathViewContainer->layout()->addWidget(pathView);
         m_pathView = pathView;
         view()->setAccessibleName(QStringLiteral("%1: %2").arg(m_labelAccessibilityString, resource->displayName()));

@@ -38,6 +38,7 @@ TSMainWindowTabGroup::~TSMainWindowTabGroup()
         window->removeEventFilter(this);
         window->hide();
         window->setParent(nullptr);
+        window->setUpdatesEnabled(true);
         window->m_tabGroup = nullptr;
     }
 }
@@ -122,6 +123,7 @@ void TSMainWindowTabGroup::removeWindow(TSMainWindow *window)
     m_stack->removeWidget(window);
     window->hide();
     window->setParent(nullptr);
+    window->setUpdatesEnabled(true);
     window->setTabGroup(nullptr);
     dissolveIfAlone();
 }
@@ -138,6 +140,7 @@ void TSMainWindowTabGroup::dissolveIfAlone()
     m_windows.clear();
     m_stack->removeWidget(last);
     last->setParent(nullptr);
+    last->setUpdatesEnabled(true);
     last->setGeometry(frame);
     last->setTabGroup(nullptr);
     if (wasVisible) {
@@ -155,7 +158,12 @@ void TSMainWindowTabGroup::selectedTabDidChange(int index)
     TSMainWindow *previous = m_selectedWindow;
     TSMainWindow *selected = m_windows[index];
     m_selectedWindow = selected;
+    // The stack turns updates off and on around a switch, walking every
+    // widget of every tab whose updates are on: only the selected tab's are.
+    selected->setUpdatesEnabled(true);
     m_stack->setCurrentWidget(selected);
+    if (previous && previous != selected && m_windows.contains(previous))
+        previous->setUpdatesEnabled(false);
     setWindowTitle(selected->windowTitle());
     if (previous == selected || !isActiveWindow())
         return;

@@ -38,6 +38,19 @@ struct Window
     }
 };
 
+// Three windows of one identifier ordered front in turn: tabs of one group, the third selected.
+struct ThreeTabs
+{
+    Window first{"text", "one"};
+    Window second{"text", "two"};
+    Window third{"text", "three"};
+    ThreeTabs()
+    {
+        for (const Window *window : {&first, &second, &third})
+            window->window->makeKeyAndOrderFront();
+    }
+};
+
 TEST(TSMainWindow, ClosesOnlyOnce)
 {
     Window first("text", "one");
@@ -106,15 +119,42 @@ TEST(TSMainWindow, ClosingOneOfTwoTabsTellsTheOtherAndGivesItTheFrame)
 
 TEST(TSMainWindow, ClosingOneOfThreeTabsTellsNobody)
 {
-    Window first("text", "one");
-    Window second("text", "two");
-    Window third("text", "three");
-    first.window->makeKeyAndOrderFront();
-    second.window->makeKeyAndOrderFront();
-    third.window->makeKeyAndOrderFront();
+    const ThreeTabs tabs;
+    const Window &first = tabs.first;
+    const Window &second = tabs.second;
+    const Window &third = tabs.third;
     third.window->close();
     EXPECT_EQ(first.delegate.lastInTab + second.delegate.lastInTab, 0);
     EXPECT_EQ(first.window->tabbedWindows().size(), 2);
+}
+
+// Tabs in the back keep their updates off; a window that leaves the group,
+// closed or left alone in it, paints again.
+TEST(TSMainWindow, OnlyTheSelectedTabAndWindowsThatLeaveTheGroupTakeUpdates)
+{
+    const ThreeTabs tabs;
+    const Window &first = tabs.first;
+    const Window &second = tabs.second;
+    const Window &third = tabs.third;
+    EXPECT_FALSE(first.window->updatesEnabled());
+    EXPECT_FALSE(second.window->updatesEnabled());
+    EXPECT_TRUE(third.window->updatesEnabled());
+
+    second.window->tabGroup()->selectWindow(second.window.get());
+    EXPECT_TRUE(second.window->updatesEnabled());
+    EXPECT_FALSE(third.window->updatesEnabled());
+
+    second.window->close();
+    EXPECT_TRUE(second.window->updatesEnabled());
+    TSMainWindow *selected = first.window->tabGroup()->selectedWindow();
+    ASSERT_TRUE(selected);
+    EXPECT_TRUE(selected->updatesEnabled());
+    // The one left in the back becomes a window of its own again.
+    TSMainWindow *back = selected == first.window.get() ? third.window.get() : first.window.get();
+    EXPECT_FALSE(back->updatesEnabled());
+    selected->close();
+    EXPECT_EQ(back->tabGroup(), nullptr);
+    EXPECT_TRUE(back->updatesEnabled());
 }
 
 TEST(TSMainWindow, ADeletedTabLeavesItsGroup)

@@ -145,6 +145,40 @@ TEST(TSLPathView, ARelativePathShowsTitleOnlyFoldersAfterTheRootItem)
     EXPECT_TRUE(delegate.askedURLs.isEmpty());
 }
 
+TEST(TSLPathView, ThePathSetAtOnceShowsWhatItsPartsSetOneByOneShow)
+{
+    struct Row
+    {
+        const char *file;
+        const char *base;
+        const char *relativePath;
+    };
+    const Row rows[] = {
+        {"/Users/a/Projects/x/file.txt", "", ""},
+        {"/Users/a/Projects/x/file.txt", "/Users/a/Projects", ""},
+        {"/work/repo/src/lib/a.c", "", "src/lib/a.c"},
+        {"/work/repo/src/lib/a.c", "/work/repo", "src/lib/a.c"},
+    };
+    RecordingPathDelegate delegate;
+    for (const Row &row : rows) {
+        const QUrl base = *row.base ? pathBarFile(row.base) : QUrl();
+        const QString relativePath = QString::fromUtf8(row.relativePath);
+        TSLPathView byParts;
+        byParts.setDelegate(&delegate);
+        byParts.setFileURL(pathBarFile(row.file));
+        if (base.isValid())
+            byParts.setBaseURL(base);
+        if (!relativePath.isEmpty())
+            byParts.setRelativePath(relativePath);
+        TSLPathView atOnce;
+        atOnce.setDelegate(&delegate);
+        atOnce.setPath(pathBarFile(row.file), base, relativePath);
+        EXPECT_EQ(atOnce.componentTitles(), byParts.componentTitles()) << row.file << " below " << row.base;
+        EXPECT_EQ(atOnce.componentURLs(), byParts.componentURLs()) << row.file << " below " << row.base;
+        EXPECT_FALSE(atOnce.componentTitles().isEmpty()) << row.file;
+    }
+}
+
 TEST(TSLPathView, AnimatorStatesAndPrioritiesOfLongPaths)
 {
     EXPECT_EQ(TSLPathComponentAnimator::animationConstraintIdentifierForState(3),
