@@ -812,9 +812,12 @@ TEST_F(TSApplicationCommandsScreenTest, AShellRunChangesetNamesItsShellInTheHead
     const TSLBlurBackgroundView *backdrop = content->sidebarViewController()->topBackdropView();
     ASSERT_NE(backdrop, nullptr);
     EXPECT_TRUE(backdrop->isVisible());
-    const QPoint inHeader = header->statusTextField()->mapToGlobal(header->statusTextField()->rect().center());
-    EXPECT_TRUE(backdrop->rect().contains(backdrop->mapFromGlobal(inHeader)));
-    EXPECT_NE(QApplication::widgetAt(inHeader), backdrop);
+    // A loaded machine may show the header before the sidebar's layout has
+    // placed it.
+    const auto headerCentre
+        = [&] { return header->statusTextField()->mapToGlobal(header->statusTextField()->rect().center()); };
+    EXPECT_TRUE(spinUntil([&] { return backdrop->rect().contains(backdrop->mapFromGlobal(headerCentre())); }, 10000));
+    EXPECT_NE(QApplication::widgetAt(headerCentre()), backdrop);
     saveScreenshot(changeset->windows().mainWindowController()->window()->window(),
                    QStringLiteral("changeset-shell-caller.png"));
 }
