@@ -263,33 +263,6 @@ protected:
         QString oldPath;
         QString path;
     };
-    // Two folders carry no pairs: a rename is its old name removed and its
-    // new name added, a copy its new name added (its source is listed as
-    // changed, since -C finds copies of changed files only). git writes a
-    // submodule that the right side lacks as the commit of zeros, and the
-    // same for the work tree's own submodule, whose commit it does not read:
-    // where the work tree has the submodule, its removal shows as a change
-    // to that text.
-    static QList<GitEntry> gitEntriesInFolders(const TSGitDifftoolRepository &repository, const QString &left,
-                                               const QList<GitEntry> &entries)
-    {
-        QList<GitEntry> unpaired;
-        for (const GitEntry &gitEntry : entries) {
-            const bool removedSubmoduleInWorkTree = gitEntry.line.startsWith('D')
-                && gitMode(repository, left, gitEntry.path) == "160000"
-                && QFileInfo::exists(QDir(repository.path).filePath(gitEntry.path));
-            if (gitEntry.oldPath != gitEntry.path) {
-                if (gitEntry.line.startsWith('R'))
-                    unpaired.append({entry("D", {}, gitEntry.oldPath), gitEntry.oldPath, gitEntry.oldPath});
-                unpaired.append({entry("A", {}, gitEntry.path), gitEntry.path, gitEntry.path});
-            } else if (removedSubmoduleInWorkTree) {
-                unpaired.append({entry("M", {}, gitEntry.path), gitEntry.path, gitEntry.path});
-            } else {
-                unpaired.append(gitEntry);
-            }
-        }
-        return unpaired;
-    }
     static QList<GitEntry> gitEntries(const TSGitDifftoolRepository &repository, const QStringList &sides)
     {
         const QList<QByteArray> fields
@@ -383,14 +356,13 @@ TEST_P(TSApplicationGitRoadTest, TheChangesetIsWhatGitDiffNames)
     change.build(repository);
     // As the README sets it up: a tool that fails stops git with its status.
     repository.git({"config", "difftool.trustExitCode", "true"});
-    const QList<GitEntry> pairs = gitEntries(repository, change.sides);
-    ASSERT_GE(pairs.size(), 2) << "git hands a lone file to a comparison of its own";
+    const QList<GitEntry> git = gitEntries(repository, change.sides);
+    ASSERT_GE(git.size(), 2) << "git hands a lone file to a comparison of its own";
     // The sides' revisions: two revisions, the index against the work tree, HEAD against the index.
     const QStringList revisions = change.sides.filter(QRegularExpression("^[^-]"));
     const bool staged = change.sides.contains("--cached");
     const QString left = revisions.value(0, staged ? QStringLiteral("HEAD") : QStringLiteral(""));
     const QString right = revisions.value(1, staged ? QStringLiteral("") : QString());
-    const QList<GitEntry> git = road.folders ? gitEntriesInFolders(repository, left, pairs) : pairs;
     QStringList expected;
     for (const GitEntry &gitEntry : git)
         expected.append(gitEntry.line);
