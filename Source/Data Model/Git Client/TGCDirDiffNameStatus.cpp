@@ -68,14 +68,16 @@ QList<TGCDirDiffNameStatus::Entry> TGCDirDiffNameStatus::entriesOfRecords(const 
     return entries;
 }
 
-// The git the user ran: its own path, else found on its own PATH.
+// The git the user ran: its own path, else found on its own PATH (an empty
+// entry there would be whatever folder this process is in).
 static QString programOfProcess(const VLProcessInformation &process, const QString &program)
 {
     if (QDir::isAbsolutePath(program))
         return program;
     if (program.contains(u'/'))
         return QString();
-    return QStandardPaths::findExecutable(program, process.valueForEnvironmentKey(QStringLiteral("PATH")).split(u':'));
+    return QStandardPaths::findExecutable(
+        program, process.valueForEnvironmentKey(QStringLiteral("PATH")).split(u':', Qt::SkipEmptyParts));
 }
 
 QList<TGCDirDiffNameStatus::Entry> TGCDirDiffNameStatus::entriesForHelper(const VLProcessInformation &helper)
