@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 static constexpr char kGitWorkTree[] = "GIT_WORK_TREE";
+static constexpr char kGitPrefix[] = "GIT_PREFIX";
 static constexpr char kGitDiffPathCounter[] = "GIT_DIFF_PATH_COUNTER";
 static constexpr char kGitDiffPathTotal[] = "GIT_DIFF_PATH_TOTAL";
 static constexpr char kPartialChangesetCommand[] = "--partial-changeset";
@@ -210,9 +211,12 @@ void TSCLIInterpreter::runGitChangesetSummary(const std::vector<std::string> &ar
     TSLDebugLog("WOULD EXECUTE: \n $> cd '" + std::string(workTree) + "'; " + commandLine + " --name-status");
 
     char current[PATH_MAX];
-    const std::string folder = std::string(workTree) == "." && ::getcwd(current, sizeof current)
-        ? std::string(current)
-        : std::string(workTree);
+    const std::string top = std::string(workTree) == "." && ::getcwd(current, sizeof current) ? std::string(current)
+                                                                                              : std::string(workTree);
+    // The run's paths are relative to the folder the user ran git in, which
+    // git names below the top of its work tree.
+    const char *prefix = std::getenv(kGitPrefix);
+    const std::string folder = prefix && *prefix ? top + '/' + prefix : top;
     // The git that called runs again with its own environment, as it was started.
     const TSCLIProgramRun::Output run = TSCLIProgramRun::runAndRead(
         childArguments, git->environmentArray().value_or(std::vector<std::string>()), folder);

@@ -63,15 +63,15 @@ TGCDiffCLIArgumentParser::TGCDiffCLIArgumentParser(std::shared_ptr<VLProcessInfo
 // `git difftool --dir-diff` runs its tool from a `git difftool--helper` of
 // its own, whose command line names only the two temporary folders: what the
 // user asked for is on the parent's command line.
-static std::shared_ptr<VLProcessInformation>
-userGitCommandOfProcess(const std::shared_ptr<VLProcessInformation> &process)
+std::shared_ptr<VLProcessInformation>
+TGCDiffCLIArgumentParser::difftoolCommandOfHelper(const VLProcessInformation &helper)
 {
-    const std::optional<QStringList> &arguments = process->arguments();
+    const std::optional<QStringList> &arguments = helper.arguments();
     if (!arguments || arguments->size() < 2 || !arguments->at(1).startsWith(QLatin1String("difftool--helper")))
-        return process;
-    std::shared_ptr<VLProcessInformation> parent = process->parentProcessInformation();
+        return nullptr;
+    std::shared_ptr<VLProcessInformation> parent = helper.parentProcessInformation();
     if (!parent || parent->processName() != u"git")
-        return process;
+        return nullptr;
     return parent;
 }
 
@@ -79,7 +79,9 @@ TGCDifftoolConfiguration::Pointer TGCDiffCLIArgumentParser::parse()
 {
     if (!m_processInformation || !m_processInformation->arguments() || m_processInformation->arguments()->isEmpty())
         return nullptr;
-    const std::shared_ptr<VLProcessInformation> command = userGitCommandOfProcess(m_processInformation);
+    std::shared_ptr<VLProcessInformation> command = difftoolCommandOfHelper(*m_processInformation);
+    if (!command)
+        command = m_processInformation;
     if (!command->arguments() || command->arguments()->isEmpty())
         return nullptr;
     const QString directory = gitWorkingDirectoryOfProcess(*command);
@@ -111,10 +113,15 @@ static const QStringList DifftoolOwnFlags{QStringLiteral("-d"),
 static const QStringList DifftoolOwnOptionsWithValue{QStringLiteral("-t"), QStringLiteral("--tool"),
                                                      QStringLiteral("-x"), QStringLiteral("--extcmd")};
 
-static bool isDifftoolOwnOption(const QString &argument)
+bool TGCDiffCLIArgumentParser::isDifftoolOwnOption(const QString &argument)
 {
     return DifftoolOwnFlags.contains(argument) || DifftoolOwnOptionsWithValue.contains(argument)
         || argument.startsWith(QLatin1String("--tool=")) || argument.startsWith(QLatin1String("--extcmd="));
+}
+
+bool TGCDiffCLIArgumentParser::difftoolOptionTakesValue(const QString &argument)
+{
+    return DifftoolOwnOptionsWithValue.contains(argument);
 }
 
 static void scanDiffOption(Scan &scan, const QString &argument)
@@ -218,7 +225,7 @@ TGCDifftoolConfiguration::Pointer TGCDiffCLIArgumentParser::scanCommandLine(cons
             difftoolCommand = true;
             scan.state = ScanState::DiffArguments;
         } else if (difftoolCommand && scan.state == ScanState::DiffArguments && isDifftoolOwnOption(argument)) {
-            skipsOptionValue = DifftoolOwnOptionsWithValue.contains(argument);
+            skipsOptionValue = difftoolOptionTakesValue(argument);
         } else if (scan.state == ScanState::Paths) {
             // The caller's own command line: a second divider is a line git
             // would not have run, so there is nothing to read from it.

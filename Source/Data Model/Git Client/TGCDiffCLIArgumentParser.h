@@ -43,6 +43,14 @@ public:
     // folder), else its current folder.
     static QString gitWorkingDirectoryOfProcess(const VLProcessInformation &process);
 
+    // The user's `git difftool` above the helper that a dir-diff runs its tool
+    // from; null when the process is no such helper.
+    static std::shared_ptr<VLProcessInformation> difftoolCommandOfHelper(const VLProcessInformation &helper);
+    // `git difftool`'s own options choose the tool, not what is compared; the
+    // value of those that take one is the next argument.
+    static bool isDifftoolOwnOption(const QString &argument);
+    static bool difftoolOptionTakesValue(const QString &argument);
+
     // "..." first, then "..": the three tokens of the first that splits the
     // token's text in exactly two; empty when neither does.
     static TokenList scanForSequenceOperatorsInToken(const TSLGitRevisionToken &token,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PLError.h"
+#include "TGCDirDiffNameStatus.h"
 #include "TSCLIProxyDelegate.h"
 #include "TSInvocationCallers.h"
 #include "TSOrigin.h"
@@ -142,9 +143,16 @@ public:
     TSDocument *makeDocumentForGitDirDiff(const std::pair<QString, QString> &folders,
                                           const TSCLISerializedDiffInvocation &invocation,
                                           const VLProcessInformation &processInfo);
+    // git's list of the run pairs the folders' files; what it does not name,
+    // or names but the folders lack, is listed as the folders show it.
     QList<TSChangesetItem::Pointer> changesetItemsForGitDirDiff(const std::pair<QString, QString> &folders,
-                                                                const QString &workTree);
+                                                                const QString &workTree,
+                                                                const QList<TGCDirDiffNameStatus::Entry> &gitEntries);
     std::shared_ptr<TSResource> gitDirDiffResource(const QString &path, const QString &relativePath);
+    // An item of the left folder's file at one path and the right's at another
+    // (an empty path for a side the item lacks); null when neither can be read.
+    TSChangesetItem::Pointer gitDirDiffItem(const std::pair<QString, QString> &folders, const QString &leftPath,
+                                            const QString &rightPath, TSChangesetItem::Status status);
     // Not owned; the changeset subsystem installs it and keeps it for the run.
     void setChangesets(TSStagingChangesets *changesets) { m_changesets = changesets; }
     TSStagingChangesets *changesets() const { return m_changesets; }

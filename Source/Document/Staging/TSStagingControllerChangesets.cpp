@@ -218,8 +218,41 @@ std::shared_ptr<TSResource> TSStagingController::gitDirDiffResource(const QStrin
     return resource;
 }
 
+TSChangesetItem::Pointer TSStagingController::gitDirDiffItem(const std::pair<QString, QString> &folders,
+                                                             const QString &leftPath, const QString &rightPath,
+                                                             TSChangesetItem::Status status)
+{
+    ResourceList sides;
+    if (!leftPath.isEmpty()) {
+        if (const auto left = gitDirDiffResource(QDir(folders.first).filePath(leftPath), leftPath))
+            sides.append(left);
+    }
+    if (!rightPath.isEmpty()) {
+        if (const auto right = gitDirDiffResource(QDir(folders.second).filePath(rightPath), rightPath))
+            sides.append(right);
+    }
+    return sides.isEmpty() ? nullptr : TSChangesetItem::changesetItemWithLabel(QString(), sides, status);
+}
+
+static TSChangesetItem::Status statusOfGitLetter(QChar letter)
+{
+    switch (letter.unicode()) {
+    case u'A':
+        return TSChangesetItem::Added;
+    case u'D':
+        return TSChangesetItem::Deleted;
+    case u'R':
+        return TSChangesetItem::Moved;
+    case u'C':
+        return TSChangesetItem::Copied;
+    default:
+        return TSChangesetItem::Changed;
+    }
+}
+
 QList<TSChangesetItem::Pointer>
-TSStagingController::changesetItemsForGitDirDiff(const std::pair<QString, QString> &folders, const QString &workTree)
+TSStagingController::changesetItemsForGitDirDiff(const std::pair<QString, QString> &folders, const QString &workTree,
+                                                 const QList<TGCDirDiffNameStatus::Entry> &gitEntries)
 {
     QSet<QString> leftPaths = relativeFilePathsBelow(folders.first);
     QSet<QString> rightPaths = relativeFilePathsBelow(folders.second);
@@ -231,26 +264,34 @@ TSStagingController::changesetItemsForGitDirDiff(const std::pair<QString, QStrin
         return isGitZeroSubmodule(QDir(folders.second).filePath(path))
             && !QFileInfo::exists(QDir(workTree).filePath(path));
     });
-    QStringList paths = (leftPaths + rightPaths).values();
-    paths.sort();
     QList<TSChangesetItem::Pointer> items;
-    for (const QString &path : std::as_const(paths)) {
-        ResourceList sides;
-        if (leftPaths.contains(path)) {
-            if (const auto left = gitDirDiffResource(QDir(folders.first).filePath(path), path))
-                sides.append(left);
-        }
-        if (rightPaths.contains(path)) {
-            if (const auto right = gitDirDiffResource(QDir(folders.second).filePath(path), path))
-                sides.append(right);
-        }
-        if (sides.isEmpty())
+    // A removed submodule that the work tree still holds is on the right
+    // too, as zeros: git's entry covers that side as well.
+    QSet<QString> pairedLeft, pairedRight;
+    for (const TGCDirDiffNameStatus::Entry &entry : gitEntries) {
+        const TSChangesetItem::Status status = statusOfGitLetter(entry.status);
+        const QString leftPath = status == TSChangesetItem::Added ? QString() : entry.oldPath;
+        const QString rightPath = status == TSChangesetItem::Deleted ? QString() : entry.path;
+        if ((!leftPath.isEmpty() && !leftPaths.contains(leftPath))
+            || (!rightPath.isEmpty() && !rightPaths.contains(rightPath)))
             continue;
+        if (const auto item = gitDirDiffItem(folders, leftPath, rightPath, status))
+            items.append(item);
+        pairedLeft.insert(entry.oldPath);
+        pairedRight.insert(entry.path);
+    }
+    leftPaths -= pairedLeft;
+    rightPaths -= pairedRight;
+    for (const QString &path : leftPaths + rightPaths) {
         const TSChangesetItem::Status status = !leftPaths.contains(path) ? TSChangesetItem::Added
             : !rightPaths.contains(path)                                 ? TSChangesetItem::Deleted
                                                                          : TSChangesetItem::Changed;
-        items.append(TSChangesetItem::changesetItemWithLabel(QString(), sides, status));
+        if (const auto item = gitDirDiffItem(folders, leftPaths.contains(path) ? path : QString(),
+                                             rightPaths.contains(path) ? path : QString(), status))
+            items.append(item);
     }
+    std::ranges::sort(items, {},
+                      [](const TSChangesetItem::Pointer &item) { return item->relativeFilePathToWorkingCopyRoot(); });
     return items;
 }
 
@@ -276,7 +317,8 @@ TSDocument *TSStagingController::makeDocumentForGitDirDiff(const std::pair<QStri
     m_changesets->setChangesetModel(document, model);
     m_changesets->setLabel(model, GitDirDiffLabelFormat.arg(QFileInfo(QDir::cleanPath(workTree)).fileName()));
     m_changesets->trackChangesetInDocument(document);
-    const QList<TSChangesetItem::Pointer> items = changesetItemsForGitDirDiff(folders, workTree);
+    const QList<TSChangesetItem::Pointer> items
+        = changesetItemsForGitDirDiff(folders, workTree, TGCDirDiffNameStatus::entriesForHelper(processInfo));
     for (const TSChangesetItem::Pointer &item : items)
         document->addTSResources(item->resources());
     m_changesets->applyItems(model, items, true);

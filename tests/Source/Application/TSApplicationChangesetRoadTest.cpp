@@ -235,6 +235,8 @@ struct GitRoadCase
     std::function<void(const TSGitDifftoolRepository &)> build;
     // What follows `git difftool` and `git diff`: the sides compared.
     QStringList sides;
+    // Where below the work tree git is run, which its paths are relative to.
+    QString folder = QStringLiteral(".");
 };
 
 // How git hands the changes to the tool, configured as the README says.
@@ -263,37 +265,12 @@ protected:
         QString oldPath;
         QString path;
     };
-    // Two folders carry no pairs: a rename is its old name removed and its
-    // new name added, a copy its new name added (its source is listed as
-    // changed, since -C finds copies of changed files only). git writes a
-    // submodule that the right side lacks as the commit of zeros, and the
-    // same for the work tree's own submodule, whose commit it does not read:
-    // where the work tree has the submodule, its removal shows as a change
-    // to that text.
-    static QList<GitEntry> gitEntriesInFolders(const TSGitDifftoolRepository &repository, const QString &left,
-                                               const QList<GitEntry> &entries)
-    {
-        QList<GitEntry> unpaired;
-        for (const GitEntry &gitEntry : entries) {
-            const bool removedSubmoduleInWorkTree = gitEntry.line.startsWith('D')
-                && gitMode(repository, left, gitEntry.path) == "160000"
-                && QFileInfo::exists(QDir(repository.path).filePath(gitEntry.path));
-            if (gitEntry.oldPath != gitEntry.path) {
-                if (gitEntry.line.startsWith('R'))
-                    unpaired.append({entry("D", {}, gitEntry.oldPath), gitEntry.oldPath, gitEntry.oldPath});
-                unpaired.append({entry("A", {}, gitEntry.path), gitEntry.path, gitEntry.path});
-            } else if (removedSubmoduleInWorkTree) {
-                unpaired.append({entry("M", {}, gitEntry.path), gitEntry.path, gitEntry.path});
-            } else {
-                unpaired.append(gitEntry);
-            }
-        }
-        return unpaired;
-    }
-    static QList<GitEntry> gitEntries(const TSGitDifftoolRepository &repository, const QStringList &sides)
+    static QList<GitEntry> gitEntries(const TSGitDifftoolRepository &repository, const QString &folder,
+                                      const QStringList &sides)
     {
         const QList<QByteArray> fields
-            = repository.gitBytes(QStringList{"diff", "--name-status", "-z", "-M", "-C"} + sides).split('\0');
+            = repository.gitBytes(QStringList{"-C", folder, "diff", "--name-status", "-z", "-M", "-C"} + sides)
+                  .split('\0');
         QList<GitEntry> entries;
         for (qsizetype index = 0; index + 1 < fields.size();) {
             const QByteArray status = fields.at(index++);
@@ -383,14 +360,13 @@ TEST_P(TSApplicationGitRoadTest, TheChangesetIsWhatGitDiffNames)
     change.build(repository);
     // As the README sets it up: a tool that fails stops git with its status.
     repository.git({"config", "difftool.trustExitCode", "true"});
-    const QList<GitEntry> pairs = gitEntries(repository, change.sides);
-    ASSERT_GE(pairs.size(), 2) << "git hands a lone file to a comparison of its own";
+    const QList<GitEntry> git = gitEntries(repository, change.folder, change.sides);
+    ASSERT_GE(git.size(), 2) << "git hands a lone file to a comparison of its own";
     // The sides' revisions: two revisions, the index against the work tree, HEAD against the index.
     const QStringList revisions = change.sides.filter(QRegularExpression("^[^-]"));
     const bool staged = change.sides.contains("--cached");
     const QString left = revisions.value(0, staged ? QStringLiteral("HEAD") : QStringLiteral(""));
     const QString right = revisions.value(1, staged ? QStringLiteral("") : QString());
-    const QList<GitEntry> git = road.folders ? gitEntriesInFolders(repository, left, pairs) : pairs;
     QStringList expected;
     for (const GitEntry &gitEntry : git)
         expected.append(gitEntry.line);
@@ -400,7 +376,7 @@ TEST_P(TSApplicationGitRoadTest, TheChangesetIsWhatGitDiffNames)
     QProcess *difftool
         = start(QStringLiteral("git"),
                 QStringList{"difftool", "-y", "-t", "tessellarium", "-M", "-C"} + difftoolOptions + change.sides,
-                repository.environment, repository.path);
+                repository.environment, QDir(repository.path).filePath(change.folder));
     if (!road.waits) {
         ASSERT_TRUE(spinUntil([&] { return finished(difftool); }, 120000));
     }
@@ -528,6 +504,20 @@ void buildMerge(const TSGitDifftoolRepository &repository)
     repository.git({"merge", "-q", "--no-ff", "-m", "merge", "side"});
 }
 
+// A rename and an edit in a folder, and an edit outside it.
+void buildFolderOfChanges(const TSGitDifftoolRepository &repository)
+{
+    repository.write("folder/rename.txt", "line 1\nline 2\nline 3\nline 4\n");
+    repository.write("folder/edit.txt", "before\n");
+    repository.write("outside.txt", "before\n");
+    repository.git({"add", "-A"});
+    repository.git({"commit", "-q", "-m", "base"});
+    repository.git({"mv", "folder/rename.txt", "folder/renamed.txt"});
+    repository.write("folder/edit.txt", "after\n");
+    repository.write("outside.txt", "after\n");
+    repository.git({"commit", "-q", "-a", "-m", "changes"});
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EveryRoad, TSApplicationGitRoadTest,
     testing::Combine(testing::Values(GitRoadCase{"OneCommit", buildEveryKindOfChange, {"HEAD~1", "HEAD"}},
@@ -537,7 +527,12 @@ INSTANTIATE_TEST_SUITE_P(
                                      GitRoadCase{"Unstaged", buildEveryKindOfChange, {}},
                                      GitRoadCase{"Staged", buildEveryKindOfChange, {"--cached"}},
                                      GitRoadCase{"MergeAgainstFirstParent", buildMerge, {"HEAD^1", "HEAD"}},
-                                     GitRoadCase{"MergeAgainstSecondParent", buildMerge, {"HEAD^2", "HEAD"}}),
+                                     GitRoadCase{"MergeAgainstSecondParent", buildMerge, {"HEAD^2", "HEAD"}},
+                                     // The paths are the folder's own, as git is run in it.
+                                     GitRoadCase{"PathsInAFolder",
+                                                 buildFolderOfChanges,
+                                                 {"HEAD~1", "HEAD", "--", "rename.txt", "renamed.txt", "edit.txt"},
+                                                 QStringLiteral("folder")}),
                      testing::Values(GitRoad{"", false, kPartialToolArguments, false},
                                      GitRoad{"InFoldersOneChangeset", true, kPartialToolArguments, false},
                                      GitRoad{"InFoldersWaiting", true, "-w \"$LOCAL\" \"$REMOTE\"", true})),

@@ -39,7 +39,7 @@ TEST(TSGitDirDiff, OneItemPerPathWithCopiesAndWorkingTreeFiles)
     ASSERT_TRUE(QFile::link(workTree.filePath("edited.txt"), right + "/edited.txt"));
 
     const auto items
-        = TSStagingController::sharedController().changesetItemsForGitDirDiff({left, right}, workTree.path());
+        = TSStagingController::sharedController().changesetItemsForGitDirDiff({left, right}, workTree.path(), {});
     gitFolders.remove();
 
     ASSERT_EQ(items.size(), 4);
@@ -98,7 +98,7 @@ TEST_P(TSGitDirDiffSubmoduleTest, TheCommitOfZerosIsNoSubmoduleOutsideTheWorkTre
         QDir().mkpath(workTree.filePath("module"));
 
     const auto items
-        = TSStagingController::sharedController().changesetItemsForGitDirDiff({left, right}, workTree.path());
+        = TSStagingController::sharedController().changesetItemsForGitDirDiff({left, right}, workTree.path(), {});
 
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items[0]->relativeFilePathToWorkingCopyRoot(), "module");
@@ -129,5 +129,71 @@ INSTANTIATE_TEST_SUITE_P(
                                   TSChangesetItem::Changed,
                                   {kCommit, "Subproject commit " + QByteArray(40, '0') + "-dirty\n"}}),
     [](const testing::TestParamInfo<SubmoduleCase> &info) { return info.param.name; });
+
+// git's own list of the run pairs the folders' files.
+struct PairingCase
+{
+    const char *name;
+    // "left/<path>" or "right/<path>" with its contents.
+    QList<std::pair<QString, QByteArray>> files;
+    QList<TGCDirDiffNameStatus::Entry> gitEntries;
+    // "<status> <left path> -> <path>: <contents of each side>" of each item.
+    QStringList items;
+};
+
+class TSGitDirDiffPairingTest : public testing::TestWithParam<PairingCase>
+{
+};
+
+TEST_P(TSGitDirDiffPairingTest, AnItemIsWhatGitNamesWhereTheFoldersHoldIt)
+{
+    QTemporaryDir workTree, gitFolders;
+    QDir().mkpath(workTree.filePath("module"));
+    QDir().mkpath(gitFolders.filePath("left"));
+    QDir().mkpath(gitFolders.filePath("right"));
+    for (const auto &[path, contents] : GetParam().files)
+        write(gitFolders.filePath(path), contents);
+
+    const auto items = TSStagingController::sharedController().changesetItemsForGitDirDiff(
+        {gitFolders.filePath("left"), gitFolders.filePath("right")}, workTree.path(), GetParam().gitEntries);
+
+    QStringList listed;
+    for (const auto &item : items) {
+        QStringList contents;
+        for (const auto &resource : item->resources())
+            contents.append(QString::fromUtf8(read(resource->dataURL())));
+        listed.append(QStringLiteral("%1 %2 -> %3: %4")
+                          .arg(item->status())
+                          .arg(item->resources().first()->relativePath(), item->relativeFilePathToWorkingCopyRoot(),
+                               contents.join(u'|')));
+    }
+    EXPECT_EQ(listed, GetParam().items);
+}
+
+using Entry = TGCDirDiffNameStatus::Entry;
+const QByteArray kRemovedModule = "Subproject commit " + QByteArray(40, 'a') + '\n';
+
+INSTANTIATE_TEST_SUITE_P(
+    GitEntries, TSGitDirDiffPairingTest,
+    testing::Values(
+        PairingCase{"RenameIsOneItem",
+                    {{"left/old.txt", "text"}, {"right/new.txt", "text, edited"}},
+                    {Entry{'R', "old.txt", "new.txt"}},
+                    {"4 old.txt -> new.txt: text|text, edited"}},
+        PairingCase{
+            "CopyHasItsSourceOnTheLeft",
+            {{"left/source.txt", "source"}, {"right/source.txt", "source, edited"}, {"right/copy.txt", "source"}},
+            {Entry{'C', "source.txt", "copy.txt"}, Entry{'M', "source.txt", "source.txt"}},
+            {"6 source.txt -> copy.txt: source|source", "1 source.txt -> source.txt: source|source, edited"}},
+        // The work tree holds the submodule, so the right side's zeros stand for it.
+        PairingCase{"SubmoduleGitRemoves",
+                    {{"left/module", kRemovedModule}, {"right/module", kZeros}},
+                    {Entry{'D', "module", "module"}},
+                    {"3 module -> module: " + QString::fromUtf8(kRemovedModule)}},
+        PairingCase{"WhatGitNamesAndTheFoldersLackIsAsTheFoldersShow",
+                    {{"left/old.txt", "text"}, {"right/only.txt", "only"}},
+                    {Entry{'R', "old.txt", "new.txt"}, Entry{'M', "gone.txt", "gone.txt"}},
+                    {"3 old.txt -> old.txt: text", "2 only.txt -> only.txt: only"}}),
+    [](const testing::TestParamInfo<PairingCase> &info) { return info.param.name; });
 
 } // namespace
