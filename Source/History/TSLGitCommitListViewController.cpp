@@ -33,6 +33,18 @@ public:
         m_rows = rows;
         endResetModel();
     }
+    // Rows that begin with the current ones, but for their graph rows (which no role shows).
+    void continueWithRows(const QList<TSLGitCommitListRowItem> &rows)
+    {
+        const int first = int(m_rows.size());
+        if (rows.size() == first) {
+            m_rows = rows;
+            return;
+        }
+        beginInsertRows(QModelIndex(), first, int(rows.size()) - 1);
+        m_rows = rows;
+        endInsertRows();
+    }
     const QList<TSLGitCommitListRowItem> &rows() const { return m_rows; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override
@@ -198,6 +210,10 @@ void TSLGitCommitListViewController::applyFilter()
     rebuildBranchNameByLane();
     if (!m_tableView)
         return;
+    if (m_presentation.keptRowCount >= 0 && m_presentation.keptRowCount == m_model->rowCount()) {
+        continueRows();
+        return;
+    }
     m_tableView->dropCells();
     m_model->setRows(m_presentation.rows);
     QList<int> headerRows;
@@ -212,6 +228,29 @@ void TSLGitCommitListViewController::applyFilter()
     m_tableView->setHidden(!m_noResultsOverlayView->isHidden());
     refreshLayoutForVisibleWidth();
     updateSelectionForSelectedCommitHash();
+}
+
+// The rows shown stay with their widgets; only the graphs that changed are drawn again, and the
+// rows after them are added.
+void TSLGitCommitListViewController::continueRows()
+{
+    const int kept = int(m_presentation.keptRowCount);
+    m_model->continueWithRows(m_presentation.rows);
+    for (int row = kept; row < m_presentation.rows.size(); ++row)
+        if (m_presentation.rows.at(row).kind == TSLGitCommitListRowItem::Header)
+            m_tableView->setRowHeight(row, HeaderRowHeight);
+    const QSet<qsizetype> regraphed(m_presentation.regraphedRows.cbegin(), m_presentation.regraphedRows.cend());
+    for (int row : m_tableView->cellRows()) {
+        QWidget *cell = m_tableView->existingCellForRow(row);
+        auto *graphCell = cell ? cell->findChild<TSLCommitGraphCellView *>() : nullptr;
+        if (!graphCell)
+            continue;
+        graphCell->graphView()->setBranchNameByLane(m_branchNameByLane);
+        if (regraphed.contains(row))
+            graphCell->graphView()->setRow(m_presentation.rows.at(row).graphRow);
+    }
+    m_tableView->fillVisibleCells();
+    updateGraphGutterWidthForVisibleRows();
 }
 
 void TSLGitCommitListViewController::rebuildBranchNameByLane()
