@@ -201,6 +201,14 @@ TSLGitCommitListPresentation TSLGitCommitListRowBuilder::presentation(
     const NameTable &refNamesByCommitHash, const QString &filterString)
 {
     const QString filter = filterString.toLower();
+    // Nothing new: the previous build stands, every row kept.
+    if (m_hasBuilt && commits == m_layoutCommits && commitSides == m_layoutSides
+        && refNamesByCommitHash == m_layoutNames && filter == m_builtFilter && contextItems == m_builtContextItems) {
+        TSLGitCommitListPresentation kept = m_built;
+        kept.keptRowCount = kept.rows.size();
+        kept.regraphedRows.clear();
+        return kept;
+    }
     const SortedCommits &sorted = sortedCommitsFor(commits);
 
     if (!m_layout || m_layoutCommits != commits || m_layoutSides != commitSides

@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 // The rows of the current presentation, one column.
@@ -160,6 +161,12 @@ bool TSLGitCommitListViewController::isContinuedBy(const QList<CommitPointer> &c
 
 void TSLGitCommitListViewController::setCommits(const QList<CommitPointer> &commits)
 {
+    // A history said again once it is complete: the same commits keep their array, so nothing is
+    // sorted or laid out again, and their tips are asked already.
+    if (commits.size() == m_commits.size() && std::equal(commits.cbegin(), commits.cend(), m_commits.cbegin())) {
+        applyFilter();
+        return;
+    }
     // Children come before their parents, so the branch tips named so far stay tips of a
     // history that streams on: their names stay until the new lookup answers.
     const bool continued = isContinuedBy(commits);

@@ -367,7 +367,8 @@ TEST(TSLGitCommitListRowBuilderTest, BatchByBatchEqualsAtOnce)
     }
 }
 
-// A batch with a commit newer than the rows built so far, or a filter, builds every row again.
+// A batch with a commit newer than the rows built so far, a filter or new context rows build every
+// row again; the same inputs again keep them all.
 TEST(TSLGitCommitListRowBuilderTest, ABatchOutOfDateOrderOrAFilterRebuildsTheRows)
 {
     const TSLCommitGraphLayout::CommitList commits
@@ -381,8 +382,10 @@ TEST(TSLGitCommitListRowBuilderTest, ABatchOutOfDateOrderOrAFilterRebuildsTheRow
     TSLGitCommitListRowBuilder whole;
     EXPECT_EQ(shownRows(newer), shownRows(whole.presentation(array, {}, nullptr, nullptr, {})));
 
-    streaming.presentation(array, {}, nullptr, nullptr, QStringLiteral("change"));
     EXPECT_EQ(streaming.presentation(array, {}, nullptr, nullptr, QStringLiteral("change")).keptRowCount, -1);
+    EXPECT_EQ(streaming.presentation(array, {}, nullptr, nullptr, QStringLiteral("change")).keptRowCount,
+              newer.rows.size())
+        << "nothing new keeps every row";
     EXPECT_EQ(streaming.presentation(array, WorkingCopyContext, nullptr, nullptr, {}).keptRowCount, -1);
     EXPECT_EQ(streaming.presentation(array, WorkingCopyContext, nullptr, nullptr, {}).keptRowCount,
               newer.rows.size() + 1);
