@@ -258,6 +258,9 @@ void TSLGitCommitListViewController::continueRows()
     }
     m_tableView->fillVisibleCells();
     updateGraphGutterWidthForVisibleRows();
+    // A chosen commit that arrives with the new rows is selected, as a rebuild selects it.
+    if (m_presentation.rowIndexByCommitHash.value(m_selectedCommitHash, -1) >= kept)
+        updateSelectionForSelectedCommitHash();
 }
 
 void TSLGitCommitListViewController::rebuildBranchNameByLane()

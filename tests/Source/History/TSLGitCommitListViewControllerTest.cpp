@@ -229,8 +229,8 @@ TEST(CommitList, ARowWidgetMadeForAStreamingListStandsInItsRowAtOnce)
 }
 
 // A batch of a history streaming into a shown list adds its rows below the shown ones: those keep
-// their widgets, and the one whose graph changed (the old last row, whose line now goes on down)
-// draws the new graph row at once.
+// their widgets, the one whose graph changed (the old last row, whose line now goes on down)
+// draws the new graph row at once, and a chosen commit among the new rows is selected.
 TEST(CommitList, ABatchAddsRowsBelowTheShownOnesWithoutMakingThemAgain)
 {
     CommitList line;
@@ -249,8 +249,12 @@ TEST(CommitList, ABatchAddsRowsBelowTheShownOnesWithoutMakingThemAgain)
         shown.append(table->existingCellForRow(row));
     ASSERT_FALSE(shown.contains(nullptr));
     const auto lastGraph = list.presentation().rows.at(4).graphRow;
+    // Chosen before it is listed, as a commit's details can choose it.
+    list.setSelectedCommitHash(line.at(8)->commitHash());
+    EXPECT_EQ(table->selectedRow(), -1);
 
     list.setCommits(line);
+    EXPECT_EQ(table->selectedRow(), list.presentation().rowIndexByCommitHash.value(line.at(8)->commitHash()));
     EXPECT_EQ(list.presentation().keptRowCount, 5);
     EXPECT_EQ(table->model()->rowCount(), 12);
     for (int row = 0; row < 5; ++row)
