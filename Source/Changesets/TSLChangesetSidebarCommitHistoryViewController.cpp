@@ -172,7 +172,8 @@ void TSLChangesetSidebarCommitHistoryViewController::showCommitList(
 {
     view();
     const bool continues = !isShowingInfoText() && m_commitListViewController->isContinuedBy(commits);
-    if (!complete && continues) {
+    // An unfiltered list adds a batch's rows below its own; a filtered one is made again.
+    if (!complete && continues && !m_commitListViewController->filterString().isEmpty()) {
         m_heldStreamingList = StreamingList{commits, contextItems, commitSides, comparisonRefNames};
         if (!m_streamingRefreshTimer->isActive())
             m_streamingRefreshTimer->start();

@@ -40,9 +40,9 @@ public:
     static inline const QString FilterPlaceholder = QStringLiteral("Filter Commits");
     static inline const QString LoadingText = QStringLiteral("Loading commits\u2026");
     static constexpr int SymbolLeadingInset = 19;
-    // How often a list still streaming in takes in what arrived meanwhile, once its first
-    // rows show: each take rebuilds the whole list, and a history of tens of thousands of
-    // commits mostly arrives whole within this time, to be rebuilt once.
+    // How often a filtered list still streaming in takes in what arrived meanwhile, once its
+    // first rows show: each take filters the whole list again, and a history of tens of
+    // thousands of commits mostly arrives whole within this time, to be filtered once.
     static constexpr int StreamingRefreshMilliseconds = 2000;
 
     explicit TSLChangesetSidebarCommitHistoryViewController(QObject *parent = nullptr);
@@ -57,7 +57,7 @@ public:
     void showInfoText(const QString &text);
     // A list that is not complete yet has no count in the summary. A list that continues the shown
     // one (a history streaming in) keeps the selection and where the list was scrolled to; while
-    // incomplete, it shows at most every StreamingRefreshMilliseconds, the latest one only.
+    // incomplete and filtered, it shows at most every StreamingRefreshMilliseconds, the latest one only.
     void showCommitList(const QList<CommitPointer> &commits, const QList<TSLGitCommitListContextItem> &contextItems,
                         const QHash<QString, qint64> &commitSides, const QStringList &comparisonRefNames,
                         bool complete = true);

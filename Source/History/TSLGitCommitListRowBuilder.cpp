@@ -97,29 +97,92 @@ TSLGitCommitListRowBuilder::sortedCommits(const TSLCommitGraphLayout::CommitList
 const TSLGitCommitListRowBuilder::SortedCommits &
 TSLGitCommitListRowBuilder::sortedCommitsFor(const CommitArray &commits)
 {
-    if (m_hasSorted && m_sorted.commits == commits)
+    if (m_hasSorted && m_sorted.commits == commits) {
+        m_sorted.keptCount = m_sorted.sorted.size();
         return m_sorted;
+    }
+    const qsizetype known = m_hasSorted && m_sorted.commits ? m_sorted.commits->size() : 0;
+    if (known > 0 && commits && commits->size() >= known) {
+        const TSLCommitGraphLayout::CommitList added = commits->mid(known);
+        if (addsOlderCommits(commits, added) && appendSorted(commits, added))
+            return m_sorted;
+    }
     SortedCommits sorted;
     sorted.commits = commits;
     sorted.sorted = commits ? sortedCommits(*commits) : TSLCommitGraphLayout::CommitList();
-    const QCalendar calendar;
     QList<QDateTime> dates;
     dates.reserve(sorted.sorted.size());
-    sorted.filterTexts.reserve(sorted.sorted.size());
     for (const std::shared_ptr<TSLGitCommit> &commit : sorted.sorted) {
         const QDateTime date = commit ? TSLGitHistoryRowText::dateForCommit(*commit) : QDateTime();
         if (date.isValid())
             dates.append(date);
-        sorted.filterTexts.append(commit ? TSLGitHistoryRowText::filterTextForCommit(*commit) : QString());
     }
-    const TSLGitHistorySectionGranularity granularity = TSLGitHistorySectioning::granularityForDates(dates, calendar);
+    sorted.hasUndatedCommit = dates.size() < sorted.sorted.size();
+    sorted.granularity = TSLGitHistorySectioning::granularityForDates(dates, QCalendar());
+    appendTexts(sorted, 0);
+    m_sorted = std::move(sorted);
+    m_hasSorted = true;
+    return m_sorted;
+}
+
+bool TSLGitCommitListRowBuilder::addsOlderCommits(const CommitArray &commits,
+                                                  const TSLCommitGraphLayout::CommitList &added) const
+{
+    if (m_sorted.hasUndatedCommit || m_sorted.sorted.isEmpty())
+        return false;
+    const TSLCommitGraphLayout::CommitList &known = *m_sorted.commits;
+    for (qsizetype index = 0; index < known.size(); ++index) {
+        const std::shared_ptr<TSLGitCommit> &a = commits->at(index);
+        const std::shared_ptr<TSLGitCommit> &b = known.at(index);
+        if (a != b && !(a && b && a->commitHash() == b->commitHash()))
+            return false;
+    }
+    // Sorting is stable: commits no newer than the oldest known one go after it.
+    const qint64 oldest = TSLGitHistoryRowText::dateForCommit(*m_sorted.sorted.last()).toMSecsSinceEpoch();
+    return std::all_of(added.cbegin(), added.cend(), [oldest](const std::shared_ptr<TSLGitCommit> &commit) {
+        const QDateTime date = commit ? TSLGitHistoryRowText::dateForCommit(*commit) : QDateTime();
+        return !date.isValid() || date.toMSecsSinceEpoch() <= oldest;
+    });
+}
+
+bool TSLGitCommitListRowBuilder::appendSorted(const CommitArray &commits, const TSLCommitGraphLayout::CommitList &added)
+{
+    const TSLCommitGraphLayout::CommitList sortedAdded = sortedCommits(added);
+    // The granularity looks at how the dates differ from the newest one.
+    QList<QDateTime> dates = {TSLGitHistoryRowText::dateForCommit(*m_sorted.sorted.first())};
+    bool undated = false;
+    for (const std::shared_ptr<TSLGitCommit> &commit : sortedAdded) {
+        const QDateTime date = commit ? TSLGitHistoryRowText::dateForCommit(*commit) : QDateTime();
+        if (date.isValid())
+            dates.append(date);
+        else
+            undated = true;
+    }
+    const TSLGitHistorySectionGranularity granularity
+        = std::max(m_sorted.granularity, TSLGitHistorySectioning::granularityForDates(dates, QCalendar()));
+    if (granularity != m_sorted.granularity)
+        return false;
+    m_sorted.commits = commits;
+    m_sorted.keptCount = m_sorted.sorted.size();
+    m_sorted.hasUndatedCommit = undated;
+    m_sorted.sorted.append(sortedAdded);
+    appendTexts(m_sorted, m_sorted.keptCount);
+    return true;
+}
+
+void TSLGitCommitListRowBuilder::appendTexts(SortedCommits &sorted, qsizetype from)
+{
+    const QCalendar calendar;
+    sorted.filterTexts.reserve(sorted.sorted.size());
     sorted.sectionTitles.reserve(sorted.sorted.size());
     // Neighbours mostly share a month: the title is formatted once per month.
     QDate lastMonth;
     QString lastTitle;
-    for (const std::shared_ptr<TSLGitCommit> &commit : sorted.sorted) {
+    for (qsizetype index = from; index < sorted.sorted.size(); ++index) {
+        const std::shared_ptr<TSLGitCommit> &commit = sorted.sorted.at(index);
+        sorted.filterTexts.append(commit ? TSLGitHistoryRowText::filterTextForCommit(*commit) : QString());
         const QDateTime date = commit ? TSLGitHistoryRowText::dateForCommit(*commit) : QDateTime();
-        if (granularity == TSLGitHistorySectionGranularity::None || !date.isValid()) {
+        if (sorted.granularity == TSLGitHistorySectionGranularity::None || !date.isValid()) {
             sorted.sectionTitles.append(QString());
             continue;
         }
@@ -127,13 +190,10 @@ TSLGitCommitListRowBuilder::sortedCommitsFor(const CommitArray &commits)
         const QDate month(day.year(), day.month(), 1);
         if (month != lastMonth) {
             lastMonth = month;
-            lastTitle = TSLGitHistorySectioning::titleForDate(date, granularity, calendar);
+            lastTitle = TSLGitHistorySectioning::titleForDate(date, sorted.granularity, calendar);
         }
         sorted.sectionTitles.append(lastTitle);
     }
-    m_sorted = std::move(sorted);
-    m_hasSorted = true;
-    return m_sorted;
 }
 
 TSLGitCommitListPresentation TSLGitCommitListRowBuilder::presentation(
@@ -141,6 +201,14 @@ TSLGitCommitListPresentation TSLGitCommitListRowBuilder::presentation(
     const NameTable &refNamesByCommitHash, const QString &filterString)
 {
     const QString filter = filterString.toLower();
+    // Nothing new: the previous build stands, every row kept.
+    if (m_hasBuilt && commits == m_layoutCommits && commitSides == m_layoutSides
+        && refNamesByCommitHash == m_layoutNames && filter == m_builtFilter && contextItems == m_builtContextItems) {
+        TSLGitCommitListPresentation kept = m_built;
+        kept.keptRowCount = kept.rows.size();
+        kept.regraphedRows.clear();
+        return kept;
+    }
     const SortedCommits &sorted = sortedCommitsFor(commits);
 
     if (!m_layout || m_layoutCommits != commits || m_layoutSides != commitSides
@@ -153,20 +221,78 @@ TSLGitCommitListPresentation TSLGitCommitListRowBuilder::presentation(
         m_layoutNames = refNamesByCommitHash;
     }
 
+    const bool continues = m_hasBuilt && sorted.keptCount > 0 && filter.isEmpty() && m_builtFilter.isEmpty()
+        && contextItems == m_builtContextItems;
     TSLGitCommitListPresentation presentation;
-    QList<TSLGitCommitListRowItem> contextRows;
-    for (const TSLGitCommitListContextItem &context : contextItems) {
-        TSLGitCommitListRowItem row = TSLGitCommitListRowItem::contextItem(context);
-        if (filter.isEmpty() || row.matchesFilterString(filter))
-            contextRows.append(std::move(row));
+    if (continues) {
+        presentation = continuedPresentation(sorted);
+    } else {
+        QList<TSLGitCommitListRowItem> contextRows;
+        for (const TSLGitCommitListContextItem &context : contextItems) {
+            TSLGitCommitListRowItem row = TSLGitCommitListRowItem::contextItem(context);
+            if (filter.isEmpty() || row.matchesFilterString(filter))
+                contextRows.append(std::move(row));
+        }
+        presentation.rows.reserve(sorted.sorted.size() + contextRows.size());
+        appendCommitRows(presentation, sorted, 0, filter);
+        QList<TSLGitCommitListRowItem> &rows = presentation.rows;
+        if (!contextRows.isEmpty()) {
+            const qsizetype at = !rows.isEmpty() && rows.first().kind == TSLGitCommitListRowItem::Header ? 1 : 0;
+            rows.insert(at, contextRows.size(), TSLGitCommitListRowItem());
+            std::move(contextRows.begin(), contextRows.end(), rows.begin() + at);
+        }
     }
+    for (qsizetype index = std::max<qsizetype>(presentation.keptRowCount, 0); index < presentation.rows.size();
+         ++index) {
+        const TSLGitCommitListRowItem &row = presentation.rows.at(index);
+        if (row.kind == TSLGitCommitListRowItem::Commit && row.commit && !row.commit->commitHash().isEmpty())
+            presentation.rowIndexByCommitHash.insert(row.commit->commitHash(), index);
+    }
+    presentation.graphLaneCount = m_layout->laneCount();
+    presentation.graphBranches = m_layout->branches();
+    m_built = presentation;
+    m_builtContextItems = contextItems;
+    m_builtFilter = filter;
+    m_hasBuilt = true;
+    return presentation;
+}
 
+TSLGitCommitListPresentation TSLGitCommitListRowBuilder::continuedPresentation(const SortedCommits &sorted) const
+{
+    TSLGitCommitListPresentation presentation;
+    presentation.rows = m_built.rows;
+    presentation.rowIndexByCommitHash = m_built.rowIndexByCommitHash;
+    presentation.keptRowCount = m_built.rows.size();
+    for (qsizetype index = 0; index < presentation.keptRowCount; ++index) {
+        const TSLGitCommitListRowItem &row = presentation.rows.at(index);
+        if (row.kind != TSLGitCommitListRowItem::Commit || !row.commit)
+            continue;
+        std::shared_ptr<const TSLCommitGraphRow> graphRow = m_layout->rowForCommitHash(row.commit->commitHash());
+        const bool same = graphRow == row.graphRow || (graphRow && row.graphRow && *graphRow == *row.graphRow);
+        if (same)
+            continue;
+        presentation.rows[index].graphRow = std::move(graphRow);
+        presentation.regraphedRows.append(index);
+    }
+    appendCommitRows(presentation, sorted, sorted.keptCount, QString());
+    return presentation;
+}
+
+void TSLGitCommitListRowBuilder::appendCommitRows(TSLGitCommitListPresentation &presentation,
+                                                  const SortedCommits &sorted, qsizetype from,
+                                                  const QString &filter) const
+{
     QList<TSLGitCommitListRowItem> &rows = presentation.rows;
-    rows.reserve(sorted.sorted.size() + contextRows.size());
     QString lastHeader;
+    for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
+        if (row->kind == TSLGitCommitListRowItem::Header) {
+            lastHeader = row->title;
+            break;
+        }
+    }
     // The short relative date depends on the day alone: formatted once a day per build.
     QHash<QDate, QString> relativeDateByDay;
-    for (qsizetype index = 0; index < sorted.sorted.size(); ++index) {
+    for (qsizetype index = from; index < sorted.sorted.size(); ++index) {
         const std::shared_ptr<TSLGitCommit> &commit = sorted.sorted[index];
         if (!filter.isEmpty() && !sorted.filterTexts[index].contains(filter))
             continue;
@@ -191,19 +317,4 @@ TSLGitCommitListPresentation TSLGitCommitListRowBuilder::presentation(
         }
         rows.append(std::move(row));
     }
-
-    if (!contextRows.isEmpty()) {
-        const qsizetype at = !rows.isEmpty() && rows.first().kind == TSLGitCommitListRowItem::Header ? 1 : 0;
-        rows.insert(at, contextRows.size(), TSLGitCommitListRowItem());
-        std::move(contextRows.begin(), contextRows.end(), rows.begin() + at);
-    }
-
-    for (qsizetype index = 0; index < rows.size(); ++index) {
-        const TSLGitCommitListRowItem &row = rows[index];
-        if (row.kind == TSLGitCommitListRowItem::Commit && row.commit && !row.commit->commitHash().isEmpty())
-            presentation.rowIndexByCommitHash.insert(row.commit->commitHash(), index);
-    }
-    presentation.graphLaneCount = m_layout->laneCount();
-    presentation.graphBranches = m_layout->branches();
-    return presentation;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TSLCommitGraphLayout.h"
+#include "TSLGitHistorySectioning.h"
 
 #include <QHash>
 #include <QList>
@@ -59,6 +60,12 @@ struct TSLGitCommitListPresentation
     QHash<QString, qsizetype> rowIndexByCommitHash;
     qint64 graphLaneCount = 0;
     QList<TSLCommitGraphBranch> graphBranches;
+    // How many rows of the previous build begin this one, the same but for
+    // their graph rows: the rows after them are new. -1 when this build
+    // replaces the previous one's rows.
+    qsizetype keptRowCount = -1;
+    // The kept rows whose graph row changed, in order.
+    QList<qsizetype> regraphedRows;
 };
 
 // Turns commits in any order into a commit list's rows: newest first, cut
@@ -67,7 +74,11 @@ struct TSLGitCommitListPresentation
 // commit array, the side table and the name table are the very same objects
 // (a new filter or new context rows never lay the graph out again); the
 // sorted commits with their filter texts and section titles while the commit
-// array is, so a keystroke in the search field only scans the texts. Main thread.
+// array is, so a keystroke in the search field only scans the texts. An
+// unfiltered array that adds older commits after the previous one's (a
+// history streaming in), or new names or sides for the same commits, keeps
+// the previous build's rows and texts, taking only their graph rows anew, and
+// makes rows for the added commits alone. Main thread.
 class TSLGitCommitListRowBuilder
 {
 public:
@@ -96,11 +107,32 @@ private:
         TSLCommitGraphLayout::CommitList sorted;
         QStringList filterTexts;
         QStringList sectionTitles;
+        TSLGitHistorySectionGranularity granularity = TSLGitHistorySectionGranularity::None;
+        bool hasUndatedCommit = false;
+        // How many commits of the previous sort begin this one with their texts and titles; -1 for none.
+        qsizetype keptCount = -1;
     };
     const SortedCommits &sortedCommitsFor(const CommitArray &commits);
+    // Whether `commits` begins with the sorted array's commits and adds only commits that sort after them.
+    bool addsOlderCommits(const CommitArray &commits, const TSLCommitGraphLayout::CommitList &added) const;
+    // Sorts `added` after the kept commits, with their texts and titles: false when their section
+    // granularity would change the kept commits' titles.
+    bool appendSorted(const CommitArray &commits, const TSLCommitGraphLayout::CommitList &added);
+    // The filter texts and section titles of sorted.sorted from `from` on.
+    static void appendTexts(SortedCommits &sorted, qsizetype from);
+    // The rows of the previous build with graph rows of the current layout, then the commits after them.
+    TSLGitCommitListPresentation continuedPresentation(const SortedCommits &sorted) const;
+    // Appends the commit rows of sorted[from, to) that pass the filter, after any header they begin.
+    void appendCommitRows(TSLGitCommitListPresentation &presentation, const SortedCommits &sorted, qsizetype from,
+                          const QString &filter) const;
 
     SortedCommits m_sorted;
     bool m_hasSorted = false;
+    // The previous build and what it was made of.
+    TSLGitCommitListPresentation m_built;
+    QList<TSLGitCommitListContextItem> m_builtContextItems;
+    QString m_builtFilter;
+    bool m_hasBuilt = false;
     CommitArray m_layoutCommits;
     SideTable m_layoutSides;
     NameTable m_layoutNames;

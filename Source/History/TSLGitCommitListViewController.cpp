@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 // The rows of the current presentation, one column.
@@ -32,6 +33,18 @@ public:
         beginResetModel();
         m_rows = rows;
         endResetModel();
+    }
+    // Rows that begin with the current ones, but for their graph rows (which no role shows).
+    void continueWithRows(const QList<TSLGitCommitListRowItem> &rows)
+    {
+        const int first = int(m_rows.size());
+        if (rows.size() == first) {
+            m_rows = rows;
+            return;
+        }
+        beginInsertRows(QModelIndex(), first, int(rows.size()) - 1);
+        m_rows = rows;
+        endInsertRows();
     }
     const QList<TSLGitCommitListRowItem> &rows() const { return m_rows; }
 
@@ -148,6 +161,12 @@ bool TSLGitCommitListViewController::isContinuedBy(const QList<CommitPointer> &c
 
 void TSLGitCommitListViewController::setCommits(const QList<CommitPointer> &commits)
 {
+    // A history said again once it is complete: the same commits keep their array, so nothing is
+    // sorted or laid out again, and their tips are asked already.
+    if (commits.size() == m_commits.size() && std::equal(commits.cbegin(), commits.cend(), m_commits.cbegin())) {
+        applyFilter();
+        return;
+    }
     // Children come before their parents, so the branch tips named so far stay tips of a
     // history that streams on: their names stay until the new lookup answers.
     const bool continued = isContinuedBy(commits);
@@ -198,6 +217,10 @@ void TSLGitCommitListViewController::applyFilter()
     rebuildBranchNameByLane();
     if (!m_tableView)
         return;
+    if (m_presentation.keptRowCount >= 0 && m_presentation.keptRowCount == m_model->rowCount()) {
+        continueRows();
+        return;
+    }
     m_tableView->dropCells();
     m_model->setRows(m_presentation.rows);
     QList<int> headerRows;
@@ -212,6 +235,32 @@ void TSLGitCommitListViewController::applyFilter()
     m_tableView->setHidden(!m_noResultsOverlayView->isHidden());
     refreshLayoutForVisibleWidth();
     updateSelectionForSelectedCommitHash();
+}
+
+// The rows shown stay with their widgets; only the graphs that changed are drawn again, and the
+// rows after them are added.
+void TSLGitCommitListViewController::continueRows()
+{
+    const int kept = int(m_presentation.keptRowCount);
+    m_model->continueWithRows(m_presentation.rows);
+    for (int row = kept; row < m_presentation.rows.size(); ++row)
+        if (m_presentation.rows.at(row).kind == TSLGitCommitListRowItem::Header)
+            m_tableView->setRowHeight(row, HeaderRowHeight);
+    const QSet<qsizetype> regraphed(m_presentation.regraphedRows.cbegin(), m_presentation.regraphedRows.cend());
+    for (int row : m_tableView->cellRows()) {
+        QWidget *cell = m_tableView->existingCellForRow(row);
+        auto *graphCell = cell ? cell->findChild<TSLCommitGraphCellView *>() : nullptr;
+        if (!graphCell)
+            continue;
+        graphCell->graphView()->setBranchNameByLane(m_branchNameByLane);
+        if (regraphed.contains(row))
+            graphCell->graphView()->setRow(m_presentation.rows.at(row).graphRow);
+    }
+    m_tableView->fillVisibleCells();
+    updateGraphGutterWidthForVisibleRows();
+    // A chosen commit that arrives with the new rows is selected, as a rebuild selects it.
+    if (m_presentation.rowIndexByCommitHash.value(m_selectedCommitHash, -1) >= kept)
+        updateSelectionForSelectedCommitHash();
 }
 
 void TSLGitCommitListViewController::rebuildBranchNameByLane()

@@ -89,6 +89,7 @@ public:
 private:
     void loadView();
     void applyFilter();
+    void continueRows();
     void rebuildBranchNameByLane();
     void updateSelectionForSelectedCommitHash();
     void scheduleRefNameLookupForCommits();

@@ -86,6 +86,15 @@ bool TSLGitHistoryTableView::showsScreenOfRows() const
     return true;
 }
 
+void TSLGitHistoryTableView::setListComplete(bool complete)
+{
+    if (complete == m_listComplete)
+        return;
+    m_listComplete = complete;
+    // The rows already shown may be the whole list: its next paint says so.
+    viewport()->update();
+}
+
 void TSLGitHistoryTableView::dropCells()
 {
     const QList<int> rows = std::exchange(m_cellRows, {});

@@ -43,7 +43,7 @@ public:
     // Set by the list's owner: whether the rows are the whole list, not a history still
     // streaming in (false until told).
     bool isListComplete() const { return m_listComplete; }
-    void setListComplete(bool complete) { m_listComplete = complete; }
+    void setListComplete(bool complete);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

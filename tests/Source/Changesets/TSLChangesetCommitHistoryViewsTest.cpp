@@ -271,18 +271,29 @@ TEST(ChangesetCommitHistorySidebar, AHistoryStreamingInKeepsSelectionAndScroll)
     const int scrolled = scroll->value();
     ASSERT_GT(scrolled, 200);
 
-    // Batches that continue the shown list are taken in together, a while later: every batch
-    // would rebuild the whole list. The complete list shows at once.
+    // A batch that continues the shown list adds its rows at once.
     const TSLGitCommitListViewController &list = *sidebar.commitListViewController();
-    const int rebuilds = list.rebuildCount();
     sidebar.showCommitList(commits.mid(0, 45), {}, {}, {}, false);
+    EXPECT_EQ(list.commits().size(), 45);
+    EXPECT_EQ(sidebar.selectedCommitHash(), commits.at(1)->commitHash());
+    EXPECT_EQ(scroll->value(), scrolled);
+
+    // A filtered list takes its batches in together, a while later: every batch would filter
+    // the whole list again. The complete list shows at once.
+    sidebar.filterTextField()->setText(QStringLiteral("summary"));
+    // Filtering brings the chosen commit into view; the user scrolls away again.
+    scroll->setValue(scroll->maximum() - 10);
+    const int scrolledFiltered = scroll->value();
+    ASSERT_GT(scrolledFiltered, 200);
+    const int rebuilds = list.rebuildCount();
+    sidebar.showCommitList(commits.mid(0, 50), {}, {}, {}, false);
     sidebar.showCommitList(commits.mid(0, 60), {}, {}, {}, false);
-    EXPECT_EQ(list.commits().size(), 30);
+    EXPECT_EQ(list.commits().size(), 45);
     EXPECT_EQ(list.rebuildCount(), rebuilds);
     ASSERT_TRUE(QTest::qWaitFor([&] { return list.commits().size() == 60; }, 5000));
     EXPECT_EQ(list.rebuildCount(), rebuilds + 1) << "the latest batch only";
     EXPECT_EQ(sidebar.selectedCommitHash(), commits.at(1)->commitHash());
-    EXPECT_EQ(scroll->value(), scrolled);
+    EXPECT_EQ(scroll->value(), scrolledFiltered);
 
     sidebar.showCommitList(commits.mid(0, 75), {}, {}, {}, false);
     sidebar.showCommitList(commits, {}, {}, {}, true);
@@ -290,7 +301,7 @@ TEST(ChangesetCommitHistorySidebar, AHistoryStreamingInKeepsSelectionAndScroll)
     QTest::qWait(Sidebar::StreamingRefreshMilliseconds + 100);
     EXPECT_EQ(list.commits().size(), 90) << "a batch held before the complete list never replaces it";
     EXPECT_EQ(sidebar.selectedCommitHash(), commits.at(1)->commitHash());
-    EXPECT_EQ(scroll->value(), scrolled);
+    EXPECT_EQ(scroll->value(), scrolledFiltered);
     EXPECT_EQ(sidebar.summaryTitleLabel()->text(), "90 Commits");
 
     QList<CommitPointer> other;

@@ -231,3 +231,162 @@ TEST(TSLGitCommitListRowBuilderTest, LocalDayAcrossAZoneChange)
     else
         qputenv("TZ", zone);
 }
+
+namespace {
+
+// A commit of a generated history: its parents and the hour it was committed, counted back from a fixed day.
+std::shared_ptr<TSLGitCommit> streamedCommit(const QString &name, const QStringList &parents, int hoursBack,
+                                             const QString &summary = QString())
+{
+    const auto hash = [](const QString &commitName) {
+        return (commitName + QStringLiteral("0000000000000000000000000000000000000000")).left(40);
+    };
+    TGICommitInformation information;
+    information.commitHash = hash(name);
+    for (const QString &parent : parents)
+        information.parentHashes.append(hash(parent));
+    information.firstParentHash = information.parentHashes.value(0);
+    information.committerDate = localDay(2024, 6, 30).addSecs(-3600 * qint64(hoursBack));
+    information.authorName = QStringLiteral("Ada Lovelace");
+    information.summary = summary.isEmpty() ? QStringLiteral("change ") + name : summary;
+    information.message = information.summary;
+    return historyTestCommit(information);
+}
+
+// A main line of `length` commits `hourStep` hours apart, newest first as a walk finds them; every
+// `every` commits a topic of `topicLength` commits forks from the main line below and is merged
+// back, dated between the merge and the fork so that the two lines interleave.
+TSLCommitGraphLayout::CommitList streamedHistory(int length, int every, int topicLength, int hourStep)
+{
+    TSLCommitGraphLayout::CommitList commits;
+    int hour = 0;
+    for (int index = 0; index < length; ++index) {
+        const QString name = QStringLiteral("m%1").arg(index);
+        const QString parent = index + 1 < length ? QStringLiteral("m%1").arg(index + 1) : QString();
+        const bool merge = every > 0 && index % every == 0 && index + 1 < length;
+        if (!merge) {
+            commits.append(streamedCommit(name, parent.isEmpty() ? QStringList() : QStringList{parent}, hour));
+            hour += hourStep;
+            continue;
+        }
+        const QString topic = QStringLiteral("t%1x").arg(index);
+        commits.append(streamedCommit(name, {parent, topic + QStringLiteral("0")}, hour,
+                                      QStringLiteral("Merge branch 'topic-%1'").arg(index)));
+        hour += hourStep;
+        for (int step = 0; step < topicLength; ++step) {
+            const QString below = step + 1 < topicLength ? topic + QString::number(step + 1) : parent;
+            commits.append(streamedCommit(topic + QString::number(step), {below}, hour));
+            hour += hourStep;
+        }
+    }
+    return commits;
+}
+
+// Everything a build shows of a row, its graph row included.
+QStringList shownRows(const TSLGitCommitListPresentation &presentation)
+{
+    QStringList shown;
+    for (const TSLGitCommitListRowItem &row : presentation.rows) {
+        QString text
+            = QStringLiteral("%1|%2|%3|%4|%5")
+                  .arg(int(row.kind))
+                  .arg(row.title, row.subtitle, row.filterText, row.commit ? row.commit->commitHash() : QString());
+        if (const auto &graph = row.graphRow) {
+            text += QStringLiteral("|%1 %2 %3 %4 %5:")
+                        .arg(graph->nodeLane())
+                        .arg(graph->nodeColorIndex())
+                        .arg(graph->isMerge())
+                        .arg(graph->isHead())
+                        .arg(graph->laneCount());
+            for (const TSLCommitGraphEdge &edge : graph->edges())
+                text += QStringLiteral(" %1>%2/%3").arg(edge.topLane).arg(edge.bottomLane).arg(edge.colorIndex);
+        }
+        shown.append(text);
+    }
+    return shown;
+}
+
+} // namespace
+
+// A history streaming in adds its batches to the rows built so far. Whatever the batches, the rows
+// (their graph rows too), the rows by hash and the graph's lanes and names equal those of the whole
+// history built at once; the kept rows whose graph changed are said, and no other.
+TEST(TSLGitCommitListRowBuilderTest, BatchByBatchEqualsAtOnce)
+{
+    struct Case
+    {
+        const char *name;
+        TSLCommitGraphLayout::CommitList commits;
+        QList<qsizetype> batchEnds;
+        // Whether the batches after the first add rows below the kept ones.
+        bool appends;
+    };
+    const Case cases[] = {
+        {"linear", streamedHistory(30, 0, 0, 1), {1, 4, 11, 30}, true},
+        {"merges inside batches", streamedHistory(24, 6, 2, 1), {8, 16, 24 + 4 * 2}, true},
+        {"topics across batch boundaries", streamedHistory(40, 5, 4, 1), {3, 9, 10, 27, 40 + 8 * 4}, true},
+        {"one commit a batch", streamedHistory(8, 4, 2, 1), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, true},
+        {"months then years: sections of new titles", streamedHistory(30, 7, 2, 600), {2, 6, 20, 40}, false},
+    };
+    const auto sides = std::make_shared<const TSLCommitGraphLayout::SideTable>();
+    for (const Case &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        ASSERT_EQ(entry.batchEnds.last(), entry.commits.size());
+        TSLGitCommitListRowBuilder streaming;
+        TSLGitCommitListPresentation previous;
+        auto names = std::make_shared<const TSLCommitGraphLayout::NameTable>();
+        for (const qsizetype end : entry.batchEnds) {
+            SCOPED_TRACE(end);
+            const auto array = commitArray(entry.commits.mid(0, end));
+            const TSLGitCommitListPresentation batch = streaming.presentation(array, {}, sides, names, {});
+            TSLGitCommitListRowBuilder whole;
+            const TSLGitCommitListPresentation atOnce = whole.presentation(array, {}, sides, names, {});
+            EXPECT_EQ(shownRows(batch), shownRows(atOnce));
+            EXPECT_EQ(batch.rowIndexByCommitHash, atOnce.rowIndexByCommitHash);
+            EXPECT_EQ(batch.graphLaneCount, atOnce.graphLaneCount);
+            EXPECT_EQ(batch.graphBranches, atOnce.graphBranches);
+            if (end != entry.batchEnds.first() && entry.appends) {
+                EXPECT_EQ(batch.keptRowCount, previous.rows.size());
+                for (qsizetype row = 0; row < batch.keptRowCount; ++row) {
+                    const auto &before = previous.rows.at(row).graphRow;
+                    const auto &after = batch.rows.at(row).graphRow;
+                    EXPECT_EQ(batch.regraphedRows.contains(row), before && after && !(*before == *after)) << row;
+                }
+            }
+            previous = batch;
+        }
+        // The tips' names arrive for the same commits: only the rows they change are said.
+        names = std::make_shared<const TSLCommitGraphLayout::NameTable>(
+            TSLCommitGraphLayout::NameTable{{entry.commits.first()->commitHash(), QStringLiteral("main")}});
+        const auto array = commitArray(entry.commits);
+        const TSLGitCommitListPresentation named = streaming.presentation(array, {}, sides, names, {});
+        TSLGitCommitListRowBuilder whole;
+        EXPECT_EQ(shownRows(named), shownRows(whole.presentation(array, {}, sides, names, {})));
+        EXPECT_EQ(named.graphBranches, whole.presentation(array, {}, sides, names, {}).graphBranches);
+        EXPECT_EQ(named.keptRowCount, previous.rows.size());
+    }
+}
+
+// A batch with a commit newer than the rows built so far, a filter or new context rows build every
+// row again; the same inputs again keep them all.
+TEST(TSLGitCommitListRowBuilderTest, ABatchOutOfDateOrderOrAFilterRebuildsTheRows)
+{
+    const TSLCommitGraphLayout::CommitList commits
+        = {streamedCommit(QStringLiteral("b"), {QStringLiteral("a")}, 2), streamedCommit(QStringLiteral("a"), {}, 3),
+           streamedCommit(QStringLiteral("c"), {}, 1)};
+    TSLGitCommitListRowBuilder streaming;
+    streaming.presentation(commitArray(commits.mid(0, 2)), {}, nullptr, nullptr, {});
+    const auto array = commitArray(commits);
+    const TSLGitCommitListPresentation newer = streaming.presentation(array, {}, nullptr, nullptr, {});
+    EXPECT_EQ(newer.keptRowCount, -1);
+    TSLGitCommitListRowBuilder whole;
+    EXPECT_EQ(shownRows(newer), shownRows(whole.presentation(array, {}, nullptr, nullptr, {})));
+
+    EXPECT_EQ(streaming.presentation(array, {}, nullptr, nullptr, QStringLiteral("change")).keptRowCount, -1);
+    EXPECT_EQ(streaming.presentation(array, {}, nullptr, nullptr, QStringLiteral("change")).keptRowCount,
+              newer.rows.size())
+        << "nothing new keeps every row";
+    EXPECT_EQ(streaming.presentation(array, WorkingCopyContext, nullptr, nullptr, {}).keptRowCount, -1);
+    EXPECT_EQ(streaming.presentation(array, WorkingCopyContext, nullptr, nullptr, {}).keptRowCount,
+              newer.rows.size() + 1);
+}

@@ -1,5 +1,7 @@
 #include "TSLGitCommitListViewController.h"
 #include "HistoryTestSupport.h"
+#include "TSLCommitGraphCellView.h"
+#include "TSLCommitGraphView.h"
 #include "TSLGitHistoryTableView.h"
 
 #include <QElapsedTimer>
@@ -224,6 +226,46 @@ TEST(CommitList, ARowWidgetMadeForAStreamingListStandsInItsRowAtOnce)
         for (const QWidget *child : table->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
             EXPECT_TRUE(!child->isVisible() || cells.contains(child)) << "a replaced row's widget still shows";
     }
+}
+
+// A batch of a history streaming into a shown list adds its rows below the shown ones: those keep
+// their widgets, the one whose graph changed (the old last row, whose line now goes on down)
+// draws the new graph row at once, and a chosen commit among the new rows is selected.
+TEST(CommitList, ABatchAddsRowsBelowTheShownOnesWithoutMakingThemAgain)
+{
+    CommitList line;
+    for (int index = 0; index < 12; ++index)
+        line.append(listCommit(QStringLiteral("s%1").arg(index),
+                               index < 11 ? QStringList{QStringLiteral("s%1").arg(index + 1)} : QStringList{},
+                               20 - index));
+    TSLGitCommitListViewController list;
+    list.view()->resize(320, 1000);
+    list.view()->show();
+    list.setCommits(line.mid(0, 5));
+    QApplication::processEvents();
+    TSLGitHistoryTableView *table = list.tableView();
+    QList<const QWidget *> shown;
+    for (int row = 0; row < 5; ++row)
+        shown.append(table->existingCellForRow(row));
+    ASSERT_FALSE(shown.contains(nullptr));
+    const auto lastGraph = list.presentation().rows.at(4).graphRow;
+    // Chosen before it is listed, as a commit's details can choose it.
+    list.setSelectedCommitHash(line.at(8)->commitHash());
+    EXPECT_EQ(table->selectedRow(), -1);
+
+    list.setCommits(line);
+    EXPECT_EQ(table->selectedRow(), list.presentation().rowIndexByCommitHash.value(line.at(8)->commitHash()));
+    EXPECT_EQ(list.presentation().keptRowCount, 5);
+    EXPECT_EQ(table->model()->rowCount(), 12);
+    for (int row = 0; row < 5; ++row)
+        EXPECT_EQ(table->existingCellForRow(row), shown.at(row)) << row;
+    const auto newGraph = list.presentation().rows.at(4).graphRow;
+    ASSERT_TRUE(newGraph && lastGraph);
+    EXPECT_FALSE(*newGraph == *lastGraph);
+    const auto *graphCell = table->existingCellForRow(4)->findChild<TSLCommitGraphCellView *>();
+    ASSERT_TRUE(graphCell);
+    EXPECT_EQ(graphCell->graphView()->row(), newGraph);
+    EXPECT_TRUE(table->showsScreenOfRows());
 }
 
 // A history streaming in says its context rows again with every batch and mostly adds commits
