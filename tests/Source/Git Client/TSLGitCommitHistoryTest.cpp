@@ -150,6 +150,13 @@ TEST_F(TSLGitCommitHistoryTest, SearchMatchingNothingGivesAnEmptyList)
     RecordingHistoryDelegate delegate;
     history.setDelegate(&delegate);
     history.start();
+    // The repository's own history, which start() asks the service for,
+    // arrives first: arriving later, it would take the place of the one
+    // played here.
+    QDeadlineTimer deadline(30000);
+    while (delegate.didFinish == 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_EQ(delegate.didFinish, 1);
     const QUuid identifier = QUuid::createUuid();
     history.commitHistoryRequestWithIdentifierWillStart(identifier);
     history.commitHistoryRequestWithIdentifierDidFindCommit(identifier, commit(1, "fix the parser"));
