@@ -64,16 +64,23 @@ protected:
         ASSERT_TRUE(waitFor(m_controller.get(), SIGNAL(checkPassFinished()))) << qPrintable(button);
     }
     // The one alert shown, answered with Return on the X server's keyboard.
+    // A loaded machine may send the key before the window manager has moved
+    // the keyboard to the alert that Qt already calls active: the key is
+    // sent again while the alert stays.
     void dismissAlertByKeyboard(QMessageBox *alert)
     {
         ASSERT_TRUE(QTest::qWaitForWindowActive(alert));
-        ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [this] {
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                return alertCount() == 0;
-            },
-            10000));
+        bool closed = false;
+        for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
+            ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
+            closed = QTest::qWaitFor(
+                [this] {
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    return alertCount() == 0;
+                },
+                5000);
+        }
+        ASSERT_TRUE(closed);
     }
 
     QTemporaryDir m_scripts;
