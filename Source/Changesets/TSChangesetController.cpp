@@ -5,7 +5,10 @@
 #include "TSChangesetIdentifier.h"
 #include "TSDocument.h"
 #include "TSDocumentController.h"
+#include "TSStagingController.h"
+#include "VLBlockOperation.h"
 #include "VLKQueue.h"
+#include "VLOperationQueue.h"
 #include "VLProcessInformation.h"
 
 TSChangesetController &TSChangesetController::sharedController()
@@ -215,7 +218,32 @@ void TSChangesetController::processDidExit(qint64 processIdentifier)
         if (changeset->associatedProcessInfo()->processIdentifier() == processIdentifier)
             exited.append(changeset);
     }
-    finishChangesets(exited);
+    if (exited.isEmpty())
+        return;
+    // The caller's last files may still wait in the staging queue for their
+    // types to be known: finished before their items are in, a changeset
+    // would be announced without them.
+    VLOperationQueue &staging = TSStagingController::sharedController().stagingQueue();
+    const QList<std::shared_ptr<VLOperation>> pending = staging.operations();
+    if (pending.isEmpty()) {
+        finishChangesets(exited);
+        return;
+    }
+    const QPointer<TSChangesetController> controller(this);
+    auto finish = VLBlockOperation::make([controller, exited] {
+        QMetaObject::invokeMethod(
+            controller,
+            [controller, exited] {
+                // Those let go meanwhile are none of the controller's.
+                QList<Model> tracked = exited;
+                tracked.removeIf([&](const Model &changeset) { return !controller->m_changesets.contains(changeset); });
+                controller->finishChangesets(tracked);
+            },
+            Qt::QueuedConnection);
+    });
+    for (const std::shared_ptr<VLOperation> &operation : pending)
+        finish->addDependency(operation);
+    staging.addOperation(finish);
 }
 
 // A changeset without items yet is measured from when it was tracked.

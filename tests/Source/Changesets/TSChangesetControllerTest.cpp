@@ -2,10 +2,14 @@
 #include "ChangesetTestSupport.h"
 #include "TSCLISerializedDiffInvocation.h"
 #include "TSDocumentController.h"
+#include "TSStagingController.h"
+#include "VLOperationQueue.h"
 #include "VLProcessInformation.h"
 
 #include <QProcess>
 #include <QThread>
+
+#include <future>
 
 #include <unistd.h>
 
@@ -162,6 +166,32 @@ TEST_F(TSChangesetControllerTest, TheCallersExitFinishesItsChangesets)
     EXPECT_EQ(windowless->status(), Model::Finished);
     EXPECT_EQ(controller.changesets(), (QList<Model::Pointer>{shown, laterShown}));
     EXPECT_FALSE(controller.changesetWithParentID(caller.pid(), "sleep")) << "finished changesets are never found";
+}
+
+// A caller that ends while its last file still waits in the staging queue
+// (for its type) finishes once that file's item is in: finished at once, its
+// changeset would be announced one file short.
+TEST_F(TSChangesetControllerTest, ACallerEndingBeforeItsLastFileIsInFinishesAfterIt)
+{
+    SleepingCaller caller;
+    const qint32 callerID = caller.pid();
+    const auto model = makeModel(callerID, "PID:last");
+    track(model);
+    addFile(model);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    const TSChangesetItem::Pointer last = files.item(QStringLiteral("last.txt"));
+    TSStagingController::sharedController().stagingQueue().addOperationWithBlock([released, model, last] {
+        released.wait();
+        model->applyItems(model->changesetItems() << last, false);
+    });
+    caller.stop();
+    controller.processDidExit(callerID);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model->status(), Model::Tracking) << "its last file is not in yet";
+    release.set_value();
+    ASSERT_TRUE(spinUntil([&] { return model->status() == Model::Finished; }));
+    EXPECT_EQ(model->countOfChangesetItems(), 2);
 }
 
 TEST_F(TSChangesetControllerTest, ANewRunOfTheSameCallerGetsTheFinishedWindow)
