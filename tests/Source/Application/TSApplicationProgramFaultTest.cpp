@@ -169,8 +169,12 @@ TEST_F(TSApplicationProgramFaultTest, TheToolsStatusAndErrorTellWhyAFileWasNotSh
     ASSERT_TRUE(spinUntil([&] { return temporaryCopies().size() == 2 || finished(waiting); }, 30000));
     ::kill(pid_t(application->processId()), SIGKILL);
     ASSERT_TRUE(waitForExit(waiting, 30000));
-    EXPECT_EQ(waiting->readAllStandardError(),
-              "tsdiff has encountered an error communicating with Tessellarium. Exiting.");
+    // Killed before it answered, the application leaves the request broken;
+    // killed after, while the tool waits for the window to close, it is gone.
+    const QByteArray heard = waiting->readAllStandardError();
+    EXPECT_TRUE(heard == "tsdiff has encountered an error communicating with Tessellarium. Exiting."
+                || heard == "Tessellarium quit while the action was running.\n")
+        << heard.toStdString();
     EXPECT_EQ(waiting->exitCode(), 1);
 }
 
