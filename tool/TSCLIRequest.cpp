@@ -3,6 +3,7 @@
 #include "TSCLINativeName.h"
 #include "TSCLIProcessInformation.h"
 #include "TSCLIProcessName.h"
+#include "TSGitNameStatus.h"
 #include "TSLDebugLog.h"
 
 #include <algorithm>
@@ -115,9 +116,9 @@ std::string workingDirectoryOfParent()
     return directory;
 }
 
-TSCLIRequestFileList::Status statusOfGitStatus(const std::string &status)
+TSCLIRequestFileList::Status statusOfGitStatus(char status)
 {
-    switch (status.empty() ? '?' : status.front()) {
+    switch (status) {
     case 'R':
         return TSCLIRequestFileList::Moved;
     case 'C':
@@ -325,21 +326,13 @@ TSCLICborValue TSCLIRequestChangeset::toCbor() const
 
 TSCLIRequestChangesetSummary TSCLIRequestChangesetSummary::fromGitSummaryRecords(const std::string &records)
 {
-    std::vector<std::string> fields;
-    size_t start = 0;
-    for (size_t end; (end = records.find('\0', start)) != std::string::npos; start = end + 1)
-        fields.push_back(records.substr(start, end - start));
-    fields.push_back(records.substr(start));
     TSCLIRequestChangesetSummary summary;
-    for (size_t index = 0; index + 1 < fields.size();) {
-        const std::string &status = fields[index++];
-        const bool twoPaths = status.starts_with('R') || status.starts_with('C');
-        if (status.empty() || (twoPaths && index + 1 >= fields.size()))
-            break;
+    for (const TSGitNameStatusRecord &record : TSGitNameStatusRecords(records)) {
         TSCLIRequestFileList list;
-        list.status = statusOfGitStatus(status);
-        for (int path = 0; path < (twoPaths ? 2 : 1); ++path)
-            list.addFile(TSCLIRequestFile::summaryItem(fields[index++]));
+        list.status = statusOfGitStatus(record.status);
+        if (record.hasTwoPaths())
+            list.addFile(TSCLIRequestFile::summaryItem(record.oldPath));
+        list.addFile(TSCLIRequestFile::summaryItem(record.path));
         summary.fileLists.push_back(std::move(list));
     }
     return summary;

@@ -383,8 +383,9 @@ TEST(TSCLIRequest, GitNameStatusRecords)
 
 TEST(TSCLIRequest, CutShortGitRecordsEndTheList)
 {
-    const std::string cases[]
-        = {std::string("M\0a\0R100\0from", 13), std::string("M\0a\0\0", 5), std::string("M\0a", 3)};
+    // A last field without its NUL may be a path cut short: it is never listed.
+    const std::string cases[] = {std::string("M\0a\0R100\0from", 13), std::string("M\0a\0R100\0from\0to", 16),
+                                 std::string("M\0a\0\0M\0b\0", 9), std::string("M\0a\0M\0b", 7)};
     for (const std::string &records : cases) {
         SCOPED_TRACE(records);
         const auto summary = TSCLIRequestChangesetSummary::fromGitSummaryRecords(records);

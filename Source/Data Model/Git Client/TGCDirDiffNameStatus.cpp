@@ -1,6 +1,7 @@
 #include "TGCDirDiffNameStatus.h"
 
 #include "TGCDiffCLIArgumentParser.h"
+#include "TSGitNameStatus.h"
 #include "VLProcessInformation.h"
 
 #include <QDir>
@@ -52,19 +53,10 @@ QStringList TGCDirDiffNameStatus::nameStatusArguments(const QStringList &difftoo
 
 QList<TGCDirDiffNameStatus::Entry> TGCDirDiffNameStatus::entriesOfRecords(const QByteArray &records)
 {
-    QList<QByteArray> fields = records.split('\0');
-    // Every field ends in a NUL: what follows the last one is none.
-    fields.removeLast();
     QList<Entry> entries;
-    for (qsizetype index = 0; index < fields.size();) {
-        const QByteArray &status = fields.at(index++);
-        const bool twoPaths = status.startsWith('R') || status.startsWith('C');
-        if (status.isEmpty() || index + (twoPaths ? 1 : 0) >= fields.size())
-            break;
-        const QString oldPath = QFile::decodeName(fields.at(index));
-        index += twoPaths ? 1 : 0;
-        entries.append({QChar::fromLatin1(status.front()), oldPath, QFile::decodeName(fields.at(index++))});
-    }
+    for (const TSGitNameStatusRecord &record : TSGitNameStatusRecords(records.toStdString()))
+        entries.append({QChar::fromLatin1(record.status), QFile::decodeName(QByteArray::fromStdString(record.oldPath)),
+                        QFile::decodeName(QByteArray::fromStdString(record.path))});
     return entries;
 }
 
