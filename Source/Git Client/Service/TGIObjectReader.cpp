@@ -18,26 +18,27 @@ std::optional<TGICommitObject> TGIObjectReader::commit(const git_oid &id) const
 }
 
 // A walk asks for the tree of a commit it has read already: its first line alone says which.
-TGITreeEntry TGIObjectReader::entryInCommit(const git_oid &commitId, std::string_view path) const
+TGIPathLookup TGIObjectReader::lookUpInCommit(const git_oid &commitId, std::string_view path,
+                                              const TGIPathLookup *known) const
 {
     git_odb_object *text = nullptr;
     if (!m_database || git_odb_read(&text, m_database.get(), &commitId) != 0)
-        return TGITreeEntry();
+        return {};
     const TGIGitOdbObjectHandle ownedText(text);
     if (git_odb_object_type(text) != GIT_OBJECT_COMMIT)
-        return TGITreeEntry();
+        return {};
     if (const std::optional<git_oid> treeId = TGICommitObject::plainTreeId(
             {static_cast<const char *>(git_odb_object_data(text)), git_odb_object_size(text)}))
-        return entry(*treeId, path);
+        return lookUp(*treeId, path, known);
     const std::optional<TGICommitObject> found = commit(commitId);
-    return found ? entry(found->treeId(), path) : TGITreeEntry();
+    return found ? lookUp(found->treeId(), path, known) : TGIPathLookup();
 }
 
-TGITreeEntry TGIObjectReader::entry(const git_oid &treeId, std::string_view path) const
+TGIPathLookup TGIObjectReader::lookUp(const git_oid &treeId, std::string_view path, const TGIPathLookup *known) const
 {
-    if (std::optional<TGITreeEntry> plain = plainEntry(treeId, path))
+    if (std::optional<TGIPathLookup> plain = plainLookUp(treeId, path, known))
         return *plain;
-    return libraryEntry(treeId, path);
+    return {{}, libraryEntry(treeId, path)};
 }
 
 namespace {
@@ -85,15 +86,23 @@ std::optional<TGITreeEntry> plainEntryNamed(std::string_view text, std::string_v
 
 // One tree read a level, its entries compared where they lie in its text;
 // libgit2 would make an object of every entry of every tree on the way.
-std::optional<TGITreeEntry> TGIObjectReader::plainEntry(const git_oid &treeId, std::string_view path) const
+std::optional<TGIPathLookup> TGIObjectReader::plainLookUp(const git_oid &treeId, std::string_view path,
+                                                          const TGIPathLookup *known) const
 {
     if (!m_database)
         return std::nullopt;
+    TGIPathLookup lookup;
     git_oid levelId = treeId;
-    while (true) {
+    for (qsizetype level = 0;; ++level) {
+        if (known && level < known->trees.size() && git_oid_equal(&known->trees[level], &levelId)) {
+            lookup.trees.append(known->trees.constData() + level, known->trees.size() - level);
+            lookup.entry = known->entry;
+            return lookup;
+        }
+        lookup.trees.append(levelId);
         const size_t nameEnd = std::min(path.size(), path.find('/'));
         if (nameEnd == 0)
-            return TGITreeEntry();
+            return lookup;
         git_odb_object *text = nullptr;
         if (git_odb_read(&text, m_database.get(), &levelId) != 0)
             return std::nullopt;
@@ -102,13 +111,19 @@ std::optional<TGITreeEntry> TGIObjectReader::plainEntry(const git_oid &treeId, s
             return std::nullopt;
         const std::optional<TGITreeEntry> found = plainEntryNamed(
             {static_cast<const char *>(git_odb_object_data(text)), git_odb_object_size(text)}, path.substr(0, nameEnd));
-        if (!found || !found->exists || nameEnd == path.size())
-            return found;
+        if (!found)
+            return std::nullopt;
+        if (!found->exists || nameEnd == path.size()) {
+            lookup.entry = *found;
+            return lookup;
+        }
         if (found->mode != GIT_FILEMODE_TREE)
-            return TGITreeEntry();
+            return lookup;
         // A folder's path may end in a slash, as git_tree_entry_bypath takes it.
-        if (nameEnd + 1 == path.size())
-            return found;
+        if (nameEnd + 1 == path.size()) {
+            lookup.entry = *found;
+            return lookup;
+        }
         levelId = found->id;
         path.remove_prefix(nameEnd + 1);
     }

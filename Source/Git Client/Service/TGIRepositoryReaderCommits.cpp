@@ -187,11 +187,11 @@ std::optional<TGICommitInformation> TGIRepositoryReader::rebaseOntoCommit() cons
 // The first parent in which the file is the same as in the commit: the one
 // git's history simplification follows. None for a root commit.
 static std::optional<size_t> firstSameParent(const TGIObjectReader &objects, const TGICommitObject &commit,
-                                             const TGITreeEntry &entry, const QByteArray &path)
+                                             const TGIPathLookup &inCommit, const QByteArray &path)
 {
     const std::span<const git_oid> parents = commit.parentIds();
     for (size_t index = 0; index < parents.size(); ++index) {
-        if (objects.entryInCommit(parents[index], viewOf(path)) == entry)
+        if (objects.lookUpInCommit(parents[index], viewOf(path), &inCommit).entry == inCommit.entry)
             return index;
     }
     return std::nullopt;
@@ -201,10 +201,10 @@ static std::optional<size_t> firstSameParent(const TGIObjectReader &objects, con
 // it is the same in one of its parents; a root commit changed it by adding it.
 static bool changedInCommit(const TGIObjectReader &objects, const TGICommitObject &commit, const QByteArray &path)
 {
-    const TGITreeEntry entry = objects.entry(commit.treeId(), viewOf(path));
+    const TGIPathLookup inCommit = objects.lookUp(commit.treeId(), viewOf(path));
     if (commit.parentIds().empty())
-        return entry.exists;
-    return !firstSameParent(objects, commit, entry, path);
+        return inCommit.entry.exists;
+    return !firstSameParent(objects, commit, inCommit, path);
 }
 
 namespace {
@@ -225,14 +225,14 @@ public:
         if (m_started && !m_reached.contains(id))
             return Visit::Skipped;
         m_started = true;
-        const TGITreeEntry entry = objects.entry(commit.treeId(), viewOf(path));
+        const TGIPathLookup inCommit = objects.lookUp(commit.treeId(), viewOf(path));
         const std::span<const git_oid> parents = commit.parentIds();
-        const std::optional<size_t> same = firstSameParent(objects, commit, entry, path);
+        const std::optional<size_t> same = firstSameParent(objects, commit, inCommit, path);
         for (size_t index = 0; index < parents.size(); ++index) {
             if (!same || index == *same)
                 m_reached.insert(key(&parents[index]));
         }
-        const bool changed = parents.empty() ? entry.exists : !same;
+        const bool changed = parents.empty() ? inCommit.entry.exists : !same;
         return changed ? Visit::Changed : Visit::Unchanged;
     }
 
@@ -555,23 +555,25 @@ QList<TGIHistoryItem> TGIRepositoryReader::fileHistory(const QString &path, cons
     // The walk mostly meets a commit right after its child: the file as the child's first
     // parent had it is the file as this commit has it, looked up once.
     git_oid firstParentOfLast{};
-    TGITreeEntry entryInFirstParentOfLast;
+    TGIPathLookup inFirstParentOfLast;
     QByteArray pathInFirstParentOfLast;
     while (const std::optional<TGICommitObject> commit = walk.next()) {
         const bool known = git_oid_equal(&commit->id(), &firstParentOfLast) && pathInFirstParentOfLast == current;
-        const TGITreeEntry entry = known ? entryInFirstParentOfLast : objects.entry(commit->treeId(), viewOf(current));
+        const TGIPathLookup inCommit = known ? inFirstParentOfLast : objects.lookUp(commit->treeId(), viewOf(current));
+        const TGITreeEntry &entry = inCommit.entry;
         const std::span<const git_oid> parents = commit->parentIds();
-        const TGITreeEntry before
-            = parents.empty() ? TGITreeEntry() : objects.entryInCommit(parents.front(), viewOf(current));
+        const TGIPathLookup inFirstParent
+            = parents.empty() ? TGIPathLookup() : objects.lookUpInCommit(parents.front(), viewOf(current), &inCommit);
+        const TGITreeEntry &before = inFirstParent.entry;
         if (!parents.empty()) {
             git_oid_cpy(&firstParentOfLast, &parents.front());
-            entryInFirstParentOfLast = before;
+            inFirstParentOfLast = inFirstParent;
             pathInFirstParentOfLast = current;
         }
         // As changedInCommit has it: unchanged when the same as in any parent.
         bool changed = parents.empty() ? entry.exists : !(before == entry);
         for (size_t index = 1; changed && index < parents.size(); ++index)
-            changed = !(objects.entryInCommit(parents[index], viewOf(current)) == entry);
+            changed = !(objects.lookUpInCommit(parents[index], viewOf(current), &inCommit).entry == entry);
         if (!changed)
             continue;
         TGIHistoryItem item;

@@ -42,6 +42,23 @@ protected:
         return id;
     }
 
+    // The entry as libgit2's own look-up finds it.
+    static TGITreeEntry libraryEntry(const git_oid &root, const char *path)
+    {
+        TGITreeEntry expected;
+        git_tree *tree = nullptr;
+        EXPECT_EQ(git_tree_lookup(&tree, repository, &root), 0);
+        const TGIGitTreeHandle ownedTree(tree);
+        git_tree_entry *found = nullptr;
+        if (git_tree_entry_bypath(&found, tree, path) == 0) {
+            const TGIGitTreeEntryHandle ownedEntry(found);
+            expected.id = *git_tree_entry_id(found);
+            expected.mode = git_tree_entry_filemode(found);
+            expected.exists = true;
+        }
+        return expected;
+    }
+
     static inline QTemporaryDir *folder = nullptr;
     static inline TGIGitFixture *git = nullptr;
     static inline git_repository *repository = nullptr;
@@ -140,7 +157,7 @@ TEST_F(TGIObjectReaderTest, CommitsReadAsLibgit2ReadsThem)
         for (unsigned index = 0; index < git_commit_parentcount(parsed); ++index)
             EXPECT_TRUE(git_oid_equal(&read->parentIds()[index], git_commit_parent_id(parsed, index)));
         EXPECT_EQ(read->time(), git_commit_time(parsed));
-        EXPECT_EQ(objects.entryInCommit(id, "x").exists, false);
+        EXPECT_FALSE(objects.lookUpInCommit(id, "x").entry.exists);
     }
     EXPECT_FALSE(objects.commit(writeObject("blob", "no commit\n")));
 }
@@ -163,22 +180,12 @@ TEST_F(TGIObjectReaderTest, TreeEntriesFoundAsLibgit2FindsThem)
                                      treeEntry("40000", "a", middle) + treeEntry("40000", "odd", odd)
                                          + treeEntry("160000", "sub", other) + treeEntry("100644", "top.txt", file));
     const TGIObjectReader objects(repository);
-    git_tree *rootTree = nullptr;
-    ASSERT_EQ(git_tree_lookup(&rootTree, repository, &root), 0);
-    const TGIGitTreeHandle ownedRoot(rootTree);
     for (const char *path :
          {"top.txt",     "a/b/deep.txt", "a/b/run.sh", "a/link",    "a/b",         "a/b/",    "a",           "sub",
           "odd/odd.txt", "odd/z.txt",    "top.txt/",   "top.txt/x", "a/b/missing", "missing", "a/missing/x", "",
           "/top.txt",    "a//b",         "a/b//",      "sub/x"}) {
         SCOPED_TRACE(path);
-        TGITreeEntry expected;
-        git_tree_entry *found = nullptr;
-        if (git_tree_entry_bypath(&found, rootTree, path) == 0) {
-            const TGIGitTreeEntryHandle ownedEntry(found);
-            expected.id = *git_tree_entry_id(found);
-            expected.mode = git_tree_entry_filemode(found);
-            expected.exists = true;
-        }
+        const TGITreeEntry expected = libraryEntry(root, path);
         const TGITreeEntry entry = objects.entry(root, path);
         EXPECT_EQ(entry.exists, expected.exists);
         EXPECT_TRUE(entry == expected) << entry.mode << " " << expected.mode;
@@ -186,6 +193,42 @@ TEST_F(TGIObjectReaderTest, TreeEntriesFoundAsLibgit2FindsThem)
     // The fixture holds the cases: found at two levels down, and a folder's entry.
     EXPECT_TRUE(objects.entry(root, "a/b/deep.txt").exists);
     EXPECT_EQ(objects.entry(root, "a/b").mode, GIT_FILEMODE_TREE);
+}
+
+// A look-up that starts from another tree's look-up of the same path finds what it would find alone.
+TEST_F(TGIObjectReaderTest, LookUpsFromAnotherTreeFindWhatTheyFindAlone)
+{
+    const git_oid file = writeObject("blob", "file\n");
+    const git_oid other = writeObject("blob", "other\n");
+    const git_oid deep = writeObject("tree", treeEntry("100644", "deep.txt", file));
+    const git_oid changedDeep = writeObject("tree", treeEntry("100644", "deep.txt", other));
+    const git_oid middle = writeObject("tree", treeEntry("40000", "b", deep));
+    const git_oid changedMiddle = writeObject("tree", treeEntry("40000", "b", changedDeep));
+    const git_oid odd = writeObject("tree", treeEntry("100664", "b", file));
+    const struct
+    {
+        const char *name;
+        git_oid root;
+    } roots[] = {
+        {"base", writeObject("tree", treeEntry("40000", "a", middle) + treeEntry("100644", "top.txt", file))},
+        {"another top file",
+         writeObject("tree", treeEntry("40000", "a", middle) + treeEntry("100644", "top.txt", other))},
+        {"another deep file",
+         writeObject("tree", treeEntry("40000", "a", changedMiddle) + treeEntry("100644", "top.txt", file))},
+        {"a file for the folder", writeObject("tree", treeEntry("100644", "a", file))},
+        {"no folder", writeObject("tree", treeEntry("100644", "top.txt", file))},
+        {"an unusual mode below", writeObject("tree", treeEntry("40000", "a", odd))},
+    };
+    const TGIObjectReader objects(repository);
+    for (const char *path : {"a/b/deep.txt", "a/b", "a/b/", "a", "top.txt", "a/missing"}) {
+        for (const auto &known : roots) {
+            const TGIPathLookup knownLookUp = objects.lookUp(known.root, path);
+            for (const auto &asked : roots) {
+                SCOPED_TRACE(std::string(path) + " in " + asked.name + " after " + known.name);
+                EXPECT_TRUE(objects.lookUp(asked.root, path, &knownLookUp).entry == libraryEntry(asked.root, path));
+            }
+        }
+    }
 }
 
 } // namespace
