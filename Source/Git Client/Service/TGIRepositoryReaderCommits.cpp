@@ -10,7 +10,8 @@
 
 #include <cstring>
 #include <list>
-#include <unordered_set>
+#include <utility>
+#include <vector>
 
 static std::string_view viewOf(const QByteArray &bytes)
 {
@@ -262,19 +263,51 @@ static TGIGitRevwalkHandle newTopologicalWalk(git_repository *repository)
 
 namespace {
 
-struct OidHash
+// The commits a walk has met: ids in open slots, found from their first bytes,
+// which are spread evenly already. A set of nodes allocated one a commit and
+// missed the cache on each; the zero id, which no commit has, marks a free slot.
+class SeenCommits
 {
-    size_t operator()(const git_oid &id) const
+public:
+    // False when the id was met before.
+    bool insert(const git_oid &id)
     {
-        size_t hash;
-        std::memcpy(&hash, id.id, sizeof hash);
-        return hash;
+        if ((m_count + 1) * 2 > m_slots.size())
+            grow();
+        return place(id);
     }
-};
 
-struct OidEqual
-{
-    bool operator()(const git_oid &a, const git_oid &b) const { return git_oid_equal(&a, &b); }
+private:
+    bool place(const git_oid &id)
+    {
+        size_t slot;
+        std::memcpy(&slot, id.id, sizeof slot);
+        const size_t mask = m_slots.size() - 1;
+        for (slot &= mask;; slot = (slot + 1) & mask) {
+            git_oid &entry = m_slots[slot];
+            if (git_oid_is_zero(&entry)) {
+                entry = id;
+                ++m_count;
+                return true;
+            }
+            if (git_oid_equal(&entry, &id))
+                return false;
+        }
+    }
+
+    void grow()
+    {
+        const std::vector<git_oid> old
+            = std::exchange(m_slots, std::vector<git_oid>(std::max<size_t>(1024, m_slots.size() * 2)));
+        m_count = 0;
+        for (const git_oid &id : old) {
+            if (!git_oid_is_zero(&id))
+                place(id);
+        }
+    }
+
+    std::vector<git_oid> m_slots;
+    size_t m_count = 0;
 };
 
 // The commits reachable from one, newest commit date first as the walk reaches
@@ -322,7 +355,7 @@ public:
         std::optional<TGICommitObject> commit = std::move(m_waiting.front());
         m_waiting.pop_front();
         for (const git_oid &parentId : commit->parentIds()) {
-            if (!m_seen.insert(parentId).second)
+            if (!m_seen.insert(parentId))
                 continue;
             std::optional<TGICommitObject> parent = m_objects.commit(parentId);
             if (!parent) {
@@ -356,7 +389,7 @@ private:
     const TGIObjectReader &m_objects;
     TGIGitRevwalkHandle m_hidingWalk;
     std::list<TGICommitObject> m_waiting;
-    std::unordered_set<git_oid, OidHash, OidEqual> m_seen;
+    SeenCommits m_seen;
     bool m_valid = false;
 };
 
