@@ -7,7 +7,7 @@ namespace {
 
 // Reads a commit's text line by line as git writes it, and refuses anything
 // else: the caller then leaves the text to libgit2, whose reading of unusual
-// text (upper-case ids, repeated authors, odd time zones) the record keeps.
+// text (repeated authors, odd time zones, NULs in a name) the record keeps.
 class PlainCommitText
 {
 public:
@@ -16,7 +16,6 @@ public:
     {
     }
 
-    bool atEnd() const { return m_text.empty(); }
     bool startsWith(std::string_view prefix) const { return m_text.substr(0, prefix.size()) == prefix; }
 
     // The line after the prefix, without its line feed; none when the text has no such whole line.
@@ -55,8 +54,7 @@ private:
     std::string_view m_text;
 };
 
-// Lower-case digits only, as git writes ids: an id in capitals reads the same
-// through libgit2, but its record would name it in capitals.
+// Lower-case digits only, as git writes ids; libgit2 reads any other.
 constexpr std::array<signed char, 256> hexadecimalDigits = [] {
     std::array<signed char, 256> digits{};
     digits.fill(-1);
