@@ -1,7 +1,9 @@
 // Times the Git service's answers on one repository, through the client the
 // application uses (socket, CBOR records, the service's worker): status,
-// the whole history of HEAD, the changes of HEAD against its parent, and the
-// references of HEAD. For each, prints "<name> <first ms> <median ms> <count>".
+// the whole history of HEAD, the changes of HEAD against its parent, the
+// references of HEAD, and given a commit and a file, the range of commits
+// from HEAD that leaves out that commit's history and the file's history. For
+// each, prints "<name> <first ms> <median ms> <count>".
 // run_git_service.sh runs the git commands that answer the same beside it.
 
 #include "TGIServiceProtocol.h"
@@ -24,7 +26,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "Usage: git-service-bench REPOSITORY [REPEATS]\n");
+        std::fprintf(stderr, "Usage: git-service-bench REPOSITORY [REPEATS [EXCLUDED-COMMIT FILE]]\n");
         return 2;
     }
     const QString repository = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
@@ -63,6 +65,30 @@ int main(int argc, char **argv)
     });
     tsBenchMeasureFirstAndMedian("references", repeats, [&] {
         return arrayCount(QStringLiteral("requestAllReferenceNamesForCommitHash:reply:"), {headHash});
+    });
+    if (argc < 5)
+        return 0;
+    // The records of the batches as they come, and those of the reply that ends them.
+    const auto streamedCount
+        = [&](const QString &operation, const QCborArray &arguments, QLatin1String batchEvent) -> qint64 {
+        std::atomic<qint64> records = 0;
+        const std::optional<QCborArray> reply
+            = service.callSynchronously(operation, arguments, [&](const QString &event, const QCborArray &batch) {
+                  if (event == batchEvent)
+                      records += batch.at(0).toArray().size();
+              });
+        return reply ? records.load() + reply->at(0).toArray().size() : -1;
+    };
+    const QString excluded = QString::fromLocal8Bit(argv[3]);
+    const QString file = QString::fromLocal8Bit(argv[4]);
+    tsBenchMeasureFirstAndMedian("range", repeats, [&] {
+        return streamedCount(
+            QStringLiteral("requestCommitHistoryFromCommitHash:excludingReachableFromCommitHash:reply:"),
+            {headHash, excluded}, TGIServiceProtocol::CommitRangeDidFindCommits);
+    });
+    tsBenchMeasureFirstAndMedian("file", repeats, [&] {
+        return streamedCount(QStringLiteral("requestHistoryOfFileWithRelativePath:referenceName:requestHandler:reply:"),
+                             {file, QCborValue(nullptr)}, TGIServiceProtocol::FileHistoryDidFindItems);
     });
     return 0;
 }

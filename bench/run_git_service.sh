@@ -15,7 +15,9 @@ fast-import), then times each question through the Git service
 (git-service-bench) and with git: status against git status --porcelain=v2,
 the history of HEAD against git rev-list, the changes of the last commit
 against git diff-tree -r -M, the references of HEAD against git for-each-ref
---points-at. Best of the repeats; the service's first answer is shown too.
+--points-at, the commits after the first against git log --oneline FIRST..HEAD,
+the history of the first file, renamed by the last commit, against git log
+--oneline --follow. Median of the repeats; the service's first answer is shown too.
 
 Options:
   --files N         files in the repository (default: 10000)
@@ -80,16 +82,22 @@ source "$root/bench/time_git.sh"
 source "$root/bench/private_runtime.sh"
 use_private_runtime_dir
 
+head=$(git -C "$repository" rev-parse HEAD)
+root_commit=$(git -C "$repository" rev-list --max-parents=0 HEAD)
+# The generator's first file, which its last commit moves into renamed/.
+file=renamed/dir00/file000000.txt
+
 declare -A first median count
 while read -r name f b c; do
     first[$name]=$f; median[$name]=$b; count[$name]=$c
-done < <("$build/bench/git-service-bench" "$repository" "$repeats")
+done < <("$build/bench/git-service-bench" "$repository" "$repeats" "$root_commit" "$file")
 
-head=$(git -C "$repository" rev-parse HEAD)
 read -r g_status n_status < <(time_git status --porcelain=v2 --untracked-files=normal)
 read -r g_history n_history < <(time_git rev-list HEAD)
 read -r g_changes n_changes < <(time_git diff-tree --no-commit-id -r -M "$head")
 read -r g_refs n_refs < <(time_git for-each-ref --points-at "$head")
+read -r g_range n_range < <(time_git log --oneline "$root_commit..HEAD")
+read -r g_file n_file < <(time_git log --oneline --follow -- "$file")
 
 echo
 echo "$(git --version), libgit2 $(dpkg-query -W -f '${Version}' libgit2-1.5 2>/dev/null || echo '?')," \
@@ -106,4 +114,6 @@ row status "status --porcelain=v2" "$g_status" "$n_status"
 row history "rev-list HEAD" "$g_history" "$n_history"
 row changes "diff-tree -r -M HEAD" "$g_changes" "$n_changes"
 row references "for-each-ref --points-at HEAD" "$g_refs" "$n_refs"
+row range "log --oneline FIRST..HEAD" "$g_range" "$n_range"
+row file "log --oneline --follow FILE" "$g_file" "$n_file"
 echo "ratio: the service's median over git's median (below 1: the service is faster); answers: records the service sent, lines git printed"

@@ -92,7 +92,6 @@ public:
 
 private:
     git_repository *worktreeRepository(const QString &workingCopyPath);
-    TGIGitCommitHandle lookupCommit(const git_oid &oid) const;
     TGIGitCommitHandle resolveCommitExpression(const QString &expression) const;
     TGIGitCommitHandle commitByHashPrefix(const QString &hash) const;
     TGIGitCommitHandle headCommit(git_repository *repository) const;
@@ -100,7 +99,6 @@ private:
     std::optional<TGIWorktreeDescriptor> describeWorktree(const QString &gitDir, const QString &workingCopy, bool main,
                                                           bool locked, bool prunable) const;
     QList<TGIWorktreeDescriptor> readWorktrees() const;
-    bool changedInCommit(git_commit *commit, const QByteArray &path) const;
 
     TGIGitRepositoryHandle m_repository;
     TGIRepositoryDescriptor m_descriptor;

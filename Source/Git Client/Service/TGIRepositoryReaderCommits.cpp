@@ -1,6 +1,7 @@
 #include "TGIRepositoryReader.h"
 
 #include "TGICommitRecord.h"
+#include "TGIObjectReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,36 +10,17 @@
 
 #include <cstring>
 #include <list>
-#include <unordered_set>
+#include <utility>
+#include <vector>
 
-// One file's entry in a commit's tree: what the history compares.
-struct TreeEntry
+static std::string_view viewOf(const QByteArray &bytes)
 {
-    git_oid id{};
-    git_filemode_t mode = GIT_FILEMODE_UNREADABLE;
-    bool exists = false;
+    return {bytes.constData(), size_t(bytes.size())};
+}
 
-    bool operator==(const TreeEntry &other) const
-    {
-        return exists == other.exists && (!exists || (mode == other.mode && git_oid_equal(&id, &other.id)));
-    }
-};
-
-static TreeEntry entryAt(git_commit *commit, const QByteArray &path)
+static TGITreeEntry entryAt(const TGIObjectReader &objects, const git_commit *commit, const QByteArray &path)
 {
-    TreeEntry entry;
-    git_tree *tree = nullptr;
-    if (!commit || git_commit_tree(&tree, commit) != 0)
-        return entry;
-    TGIGitTreeHandle ownedTree(tree);
-    git_tree_entry *found = nullptr;
-    if (git_tree_entry_bypath(&found, tree, path.constData()) != 0)
-        return entry;
-    TGIGitTreeEntryHandle ownedEntry(found);
-    entry.id = *git_tree_entry_id(found);
-    entry.mode = git_tree_entry_filemode(found);
-    entry.exists = true;
-    return entry;
+    return commit ? objects.entry(*git_commit_tree_id(commit), viewOf(path)) : TGITreeEntry();
 }
 
 static TGIGitCommitHandle parentOf(git_commit *commit, unsigned index)
@@ -62,14 +44,6 @@ static std::optional<TGICommitInformation> recordOf(const TGIGitCommitHandle &co
     if (!commit)
         return std::nullopt;
     return TGICommitRecord::fromCommit(commit.get());
-}
-
-TGIGitCommitHandle TGIRepositoryReader::lookupCommit(const git_oid &oid) const
-{
-    git_commit *commit = nullptr;
-    if (git_commit_lookup(&commit, m_repository.get(), &oid) != 0)
-        return nullptr;
-    return TGIGitCommitHandle(commit);
 }
 
 // By object name only, never by revision syntax, so that a branch named like
@@ -213,11 +187,12 @@ std::optional<TGICommitInformation> TGIRepositoryReader::rebaseOntoCommit() cons
 
 // The first parent in which the file is the same as in the commit: the one
 // git's history simplification follows. None for a root commit.
-static std::optional<unsigned> firstSameParent(git_commit *commit, const TreeEntry &entry, const QByteArray &path)
+static std::optional<size_t> firstSameParent(const TGIObjectReader &objects, const TGICommitObject &commit,
+                                             const TGIPathLookup &inCommit, const QByteArray &path)
 {
-    const unsigned parentCount = git_commit_parentcount(commit);
-    for (unsigned index = 0; index < parentCount; ++index) {
-        if (entryAt(parentOf(commit, index).get(), path) == entry)
+    const std::span<const git_oid> parents = commit.parentIds();
+    for (size_t index = 0; index < parents.size(); ++index) {
+        if (objects.lookUpInCommit(parents[index], viewOf(path), &inCommit).entry == inCommit.entry)
             return index;
     }
     return std::nullopt;
@@ -225,12 +200,12 @@ static std::optional<unsigned> firstSameParent(git_commit *commit, const TreeEnt
 
 // As git's history simplification sees it: a commit changed the file unless
 // it is the same in one of its parents; a root commit changed it by adding it.
-bool TGIRepositoryReader::changedInCommit(git_commit *commit, const QByteArray &path) const
+static bool changedInCommit(const TGIObjectReader &objects, const TGICommitObject &commit, const QByteArray &path)
 {
-    const TreeEntry entry = entryAt(commit, path);
-    if (git_commit_parentcount(commit) == 0)
-        return entry.exists;
-    return !firstSameParent(commit, entry, path);
+    const TGIPathLookup inCommit = objects.lookUp(commit.treeId(), viewOf(path));
+    if (commit.parentIds().empty())
+        return inCommit.entry.exists;
+    return !firstSameParent(objects, commit, inCommit, path);
 }
 
 namespace {
@@ -245,20 +220,20 @@ class SimplifiedFileWalk
 public:
     enum class Visit { Skipped, Unchanged, Changed };
 
-    Visit visit(git_commit *commit, const QByteArray &path)
+    Visit visit(const TGIObjectReader &objects, const TGICommitObject &commit, const QByteArray &path)
     {
-        const QByteArray id = key(git_commit_id(commit));
+        const QByteArray id = key(&commit.id());
         if (m_started && !m_reached.contains(id))
             return Visit::Skipped;
         m_started = true;
-        const TreeEntry entry = entryAt(commit, path);
-        const unsigned parentCount = git_commit_parentcount(commit);
-        const std::optional<unsigned> same = firstSameParent(commit, entry, path);
-        for (unsigned index = 0; index < parentCount; ++index) {
+        const TGIPathLookup inCommit = objects.lookUp(commit.treeId(), viewOf(path));
+        const std::span<const git_oid> parents = commit.parentIds();
+        const std::optional<size_t> same = firstSameParent(objects, commit, inCommit, path);
+        for (size_t index = 0; index < parents.size(); ++index) {
             if (!same || index == *same)
-                m_reached.insert(key(git_commit_parent_id(commit, index)));
+                m_reached.insert(key(&parents[index]));
         }
-        const bool changed = parentCount == 0 ? entry.exists : !same;
+        const bool changed = parents.empty() ? inCommit.entry.exists : !same;
         return changed ? Visit::Changed : Visit::Unchanged;
     }
 
@@ -288,112 +263,133 @@ static TGIGitRevwalkHandle newTopologicalWalk(git_repository *repository)
 
 namespace {
 
-struct OidHash
+// The commits a walk has met: ids in open slots, found from their first bytes,
+// which are spread evenly already. A set of nodes allocated one a commit and
+// missed the cache on each; the zero id, which no commit has, marks a free slot.
+class SeenCommits
 {
-    size_t operator()(const git_oid &id) const
+public:
+    // False when the id was met before.
+    bool insert(const git_oid &id)
     {
-        size_t hash;
-        std::memcpy(&hash, id.id, sizeof hash);
-        return hash;
+        if ((m_count + 1) * 2 > m_slots.size())
+            grow();
+        return place(id);
     }
-};
 
-struct OidEqual
-{
-    bool operator()(const git_oid &a, const git_oid &b) const { return git_oid_equal(&a, &b); }
+private:
+    bool place(const git_oid &id)
+    {
+        size_t slot;
+        std::memcpy(&slot, id.id, sizeof slot);
+        const size_t mask = m_slots.size() - 1;
+        for (slot &= mask;; slot = (slot + 1) & mask) {
+            git_oid &entry = m_slots[slot];
+            if (git_oid_is_zero(&entry)) {
+                entry = id;
+                ++m_count;
+                return true;
+            }
+            if (git_oid_equal(&entry, &id))
+                return false;
+        }
+    }
+
+    void grow()
+    {
+        const std::vector<git_oid> old
+            = std::exchange(m_slots, std::vector<git_oid>(std::max<size_t>(1024, m_slots.size() * 2)));
+        m_count = 0;
+        for (const git_oid &id : old) {
+            if (!git_oid_is_zero(&id))
+                place(id);
+        }
+    }
+
+    std::vector<git_oid> m_slots;
+    size_t m_count = 0;
 };
 
 // The commits reachable from one, newest commit date first as the walk reaches
 // them, a commit after those of the same date already waiting: git log's own
 // order, which libgit2's walk gives unsorted and from the first commit on. A
-// file's walks and a range of commits need no more. Each commit is looked up
-// once, through the repository's object cache, where the history's look-ups of
-// the same commit and of its parents find it parsed: libgit2's walk parses
-// every commit again into records of its own, on every walk, so that a history
-// whose commits are cached already took twice as long. Only a hidden commit
+// file's walks and a range of commits need no more. Each commit is read once,
+// and its parents when it comes out: libgit2's walk parses every commit into
+// records of its own before the history reads it again. Only a hidden commit
 // goes through libgit2's walk, which then reads the history down to what it
 // hides before the first commit comes out.
 class CommitWalk
 {
 public:
-    CommitWalk(git_repository *repository, const git_commit *start, const git_oid *hidden)
-        : m_repository(repository)
+    CommitWalk(const TGIObjectReader &objects, const git_commit *start, const git_oid *hidden)
+        : m_objects(objects)
     {
         if (!start)
             return;
         if (hidden) {
             git_revwalk *walk = nullptr;
-            if (git_revwalk_new(&walk, repository) != 0)
+            if (git_revwalk_new(&walk, objects.repository()) != 0)
                 return;
             m_hidingWalk.reset(walk);
             git_revwalk_sorting(walk, GIT_SORT_NONE);
             m_valid = git_revwalk_push(walk, git_commit_id(start)) == 0 && git_revwalk_hide(walk, hidden) == 0;
             return;
         }
-        git_object *copy = nullptr;
-        if (git_object_dup(&copy, reinterpret_cast<git_object *>(const_cast<git_commit *>(start))) != 0)
+        std::optional<TGICommitObject> first = objects.commit(*git_commit_id(start));
+        if (!first)
             return;
-        m_seen.insert(*git_commit_id(start));
-        m_waiting.push_back({TGIGitCommitHandle(reinterpret_cast<git_commit *>(copy)), git_commit_time(start)});
+        m_seen.insert(first->id());
+        m_waiting.push_back(std::move(*first));
         m_valid = true;
     }
 
     bool isValid() const { return m_valid; }
 
-    // Null at the end, and where a commit's parent cannot be read, where libgit2's walk ends too.
-    TGIGitCommitHandle next()
+    // None at the end, and where a commit's parent cannot be read, where libgit2's walk ends too.
+    std::optional<TGICommitObject> next()
     {
         if (m_hidingWalk)
             return nextHiding();
         if (m_waiting.empty())
-            return nullptr;
-        TGIGitCommitHandle commit = std::move(m_waiting.front().commit);
+            return std::nullopt;
+        std::optional<TGICommitObject> commit = std::move(m_waiting.front());
         m_waiting.pop_front();
-        const unsigned parentCount = git_commit_parentcount(commit.get());
-        for (unsigned index = 0; index < parentCount; ++index) {
-            if (!m_seen.insert(*git_commit_parent_id(commit.get(), index)).second)
+        for (const git_oid &parentId : commit->parentIds()) {
+            if (!m_seen.insert(parentId))
                 continue;
-            git_commit *parent = nullptr;
-            if (git_commit_parent(&parent, commit.get(), index) != 0) {
+            std::optional<TGICommitObject> parent = m_objects.commit(parentId);
+            if (!parent) {
                 m_waiting.clear();
-                return nullptr;
+                return std::nullopt;
             }
-            enqueue(TGIGitCommitHandle(parent));
+            enqueue(std::move(*parent));
         }
         return commit;
     }
 
 private:
-    struct Waiting
+    void enqueue(TGICommitObject commit)
     {
-        TGIGitCommitHandle commit;
-        git_time_t time;
-    };
-
-    void enqueue(TGIGitCommitHandle commit)
-    {
-        const git_time_t time = git_commit_time(commit.get());
         auto place = m_waiting.begin();
-        while (place != m_waiting.end() && place->time >= time)
+        while (place != m_waiting.end() && place->time() >= commit.time())
             ++place;
-        m_waiting.insert(place, {std::move(commit), time});
+        m_waiting.insert(place, std::move(commit));
     }
 
-    TGIGitCommitHandle nextHiding()
+    std::optional<TGICommitObject> nextHiding()
     {
         git_oid oid;
         while (git_revwalk_next(&oid, m_hidingWalk.get()) == 0) {
-            git_commit *commit = nullptr;
-            if (git_commit_lookup(&commit, m_repository, &oid) == 0)
-                return TGIGitCommitHandle(commit);
+            if (std::optional<TGICommitObject> commit = m_objects.commit(oid))
+                return commit;
         }
-        return nullptr;
+        return std::nullopt;
     }
 
-    git_repository *m_repository;
+    const TGIObjectReader &m_objects;
     TGIGitRevwalkHandle m_hidingWalk;
-    std::list<Waiting> m_waiting;
-    std::unordered_set<git_oid, OidHash, OidEqual> m_seen;
+    std::list<TGICommitObject> m_waiting;
+    SeenCommits m_seen;
     bool m_valid = false;
 };
 
@@ -404,12 +400,13 @@ std::optional<TGICommitInformation> TGIRepositoryReader::changeCommitOfFile(cons
 {
     const TGIGitCommitHandle start
         = startHash.isEmpty() ? headCommit(m_repository.get()) : commitByHashPrefix(startHash);
-    CommitWalk walk(m_repository.get(), start.get(), nullptr);
+    const TGIObjectReader objects(m_repository.get());
+    CommitWalk walk(objects, start.get(), nullptr);
     const QByteArray filePath = path.toUtf8();
     SimplifiedFileWalk simplified;
-    while (const TGIGitCommitHandle commit = walk.next()) {
-        if (simplified.visit(commit.get(), filePath) == SimplifiedFileWalk::Visit::Changed)
-            return recordOf(commit);
+    while (const std::optional<TGICommitObject> commit = walk.next()) {
+        if (simplified.visit(objects, *commit, filePath) == SimplifiedFileWalk::Visit::Changed)
+            return commit->record();
     }
     return std::nullopt;
 }
@@ -424,21 +421,23 @@ std::optional<TGICommitInformation> TGIRepositoryReader::mostRecentChangeCommitO
 std::optional<TGIHistoryItem> TGIRepositoryReader::defaultComparisonHistoryItem(const QString &path) const
 {
     const QByteArray filePath = path.toUtf8();
+    const TGIObjectReader objects(m_repository.get());
     TGIHistoryItem item;
     item.relativePath = path;
     if (isModifiedFile(path)) {
-        const TGIGitCommitHandle head = headCommit(m_repository.get());
-        if (!head || !entryAt(head.get(), filePath).exists)
+        const TGIGitCommitHandle headHandle = headCommit(m_repository.get());
+        const std::optional<TGICommitObject> head = TGICommitObject::fromCommit(headHandle.get());
+        if (!head || !objects.entry(head->treeId(), viewOf(filePath)).exists)
             return std::nullopt;
-        item.commitInformation = TGICommitRecord::fromCommit(head.get());
-        item.changeType = changedInCommit(head.get(), filePath) ? GIT_DELTA_MODIFIED : GIT_DELTA_UNMODIFIED;
+        item.commitInformation = head->record();
+        item.changeType = changedInCommit(objects, *head, filePath) ? GIT_DELTA_MODIFIED : GIT_DELTA_UNMODIFIED;
         return item;
     }
     const std::optional<TGICommitInformation> change = mostRecentChangeCommitOfFile(path);
     if (!change || change->firstParentHash.isEmpty())
         return std::nullopt;
     const TGIGitCommitHandle before = commitByHashPrefix(change->firstParentHash);
-    if (!before || !entryAt(before.get(), filePath).exists)
+    if (!before || !entryAt(objects, before.get(), filePath).exists)
         return std::nullopt;
     item.commitInformation = TGICommitRecord::fromCommit(before.get());
     item.changeType = GIT_DELTA_UNMODIFIED;
@@ -506,12 +505,13 @@ bool TGIRepositoryReader::commitHistory(const QString &referenceName, quint64 li
                                                : git_revwalk_push_ref(walk.get(), referenceName.toUtf8().constData());
     if (pushed != 0)
         return false;
+    const TGIObjectReader objects(m_repository.get());
     git_oid oid;
     quint64 count = 0;
     while (!stop.load(std::memory_order_relaxed) && (limit == 0 || count < limit)
            && git_revwalk_next(&oid, walk.get()) == 0) {
-        if (const TGIGitCommitHandle commit = lookupCommit(oid)) {
-            found(TGICommitRecord::fromCommit(commit.get()));
+        if (const std::optional<TGICommitObject> commit = objects.commit(oid)) {
+            found(commit->record());
             ++count;
         }
     }
@@ -535,18 +535,23 @@ void TGIRepositoryReader::commitRange(const QString &fromHash, const QString &ex
             return;
         (git_commit_parentcount(excluded.get()) == 0 ? passedBy : hidden) = *git_commit_id(excluded.get());
     }
-    CommitWalk walk(m_repository.get(), from.get(), hidden ? &*hidden : nullptr);
+    const TGIObjectReader objects(m_repository.get());
+    CommitWalk walk(objects, from.get(), hidden ? &*hidden : nullptr);
     if (!walk.isValid())
         return;
-    while (const TGIGitCommitHandle commit = walk.next()) {
-        if (!passedBy || !git_oid_equal(git_commit_id(commit.get()), &*passedBy))
-            found(TGICommitRecord::fromCommit(commit.get()));
+    while (const std::optional<TGICommitObject> commit = walk.next()) {
+        if (!passedBy || !git_oid_equal(&commit->id(), &*passedBy))
+            found(commit->record());
     }
 }
 
 // The path the file had before the commit renamed it to `path`; null when the commit did not.
-static QString renamedFrom(git_repository *repository, git_commit *commit, const QByteArray &path)
+static QString renamedFrom(git_repository *repository, const git_oid &commitId, const QByteArray &path)
 {
+    git_commit *commit = nullptr;
+    if (git_commit_lookup(&commit, repository, &commitId) != 0)
+        return QString();
+    const TGIGitCommitHandle ownedCommit(commit);
     const TGIGitDiffHandle diff = diffAgainstFirstParent(repository, commit, true);
     if (!diff)
         return QString();
@@ -574,7 +579,8 @@ QList<TGIHistoryItem> TGIRepositoryReader::fileHistory(const QString &path, cons
     const TGIGitCommitHandle start
         = firstHash.isEmpty() ? referenceCommit(referenceName) : commitByHashPrefix(firstHash);
     const TGIGitCommitHandle last = firstHash.isEmpty() || lastHash.isEmpty() ? nullptr : commitByHashPrefix(lastHash);
-    CommitWalk walk(m_repository.get(), start.get(), last ? git_commit_id(last.get()) : nullptr);
+    const TGIObjectReader objects(m_repository.get());
+    CommitWalk walk(objects, start.get(), last ? git_commit_id(last.get()) : nullptr);
     if (!walk.isValid())
         return items;
     // As git log --follow walks: every commit, side branches a merge left out included.
@@ -582,33 +588,35 @@ QList<TGIHistoryItem> TGIRepositoryReader::fileHistory(const QString &path, cons
     // The walk mostly meets a commit right after its child: the file as the child's first
     // parent had it is the file as this commit has it, looked up once.
     git_oid firstParentOfLast{};
-    TreeEntry entryInFirstParentOfLast;
+    TGIPathLookup inFirstParentOfLast;
     QByteArray pathInFirstParentOfLast;
-    while (const TGIGitCommitHandle commit = walk.next()) {
-        const bool known
-            = git_oid_equal(git_commit_id(commit.get()), &firstParentOfLast) && pathInFirstParentOfLast == current;
-        const TreeEntry entry = known ? entryInFirstParentOfLast : entryAt(commit.get(), current);
-        const unsigned parentCount = git_commit_parentcount(commit.get());
-        const TreeEntry before = entryAt(parentOf(commit.get(), 0).get(), current);
-        if (parentCount > 0) {
-            git_oid_cpy(&firstParentOfLast, git_commit_parent_id(commit.get(), 0));
-            entryInFirstParentOfLast = before;
+    while (const std::optional<TGICommitObject> commit = walk.next()) {
+        const bool known = git_oid_equal(&commit->id(), &firstParentOfLast) && pathInFirstParentOfLast == current;
+        const TGIPathLookup inCommit = known ? inFirstParentOfLast : objects.lookUp(commit->treeId(), viewOf(current));
+        const TGITreeEntry &entry = inCommit.entry;
+        const std::span<const git_oid> parents = commit->parentIds();
+        const TGIPathLookup inFirstParent
+            = parents.empty() ? TGIPathLookup() : objects.lookUpInCommit(parents.front(), viewOf(current), &inCommit);
+        const TGITreeEntry &before = inFirstParent.entry;
+        if (!parents.empty()) {
+            git_oid_cpy(&firstParentOfLast, &parents.front());
+            inFirstParentOfLast = inFirstParent;
             pathInFirstParentOfLast = current;
         }
         // As changedInCommit has it: unchanged when the same as in any parent.
-        bool changed = parentCount == 0 ? entry.exists : !(before == entry);
-        for (unsigned index = 1; changed && index < parentCount; ++index)
-            changed = !(entryAt(parentOf(commit.get(), index).get(), current) == entry);
+        bool changed = parents.empty() ? entry.exists : !(before == entry);
+        for (size_t index = 1; changed && index < parents.size(); ++index)
+            changed = !(objects.lookUpInCommit(parents[index], viewOf(current), &inCommit).entry == entry);
         if (!changed)
             continue;
         TGIHistoryItem item;
-        item.commitInformation = TGICommitRecord::fromCommit(commit.get());
+        item.commitInformation = commit->record();
         item.relativePath = QString::fromUtf8(current);
         if (!entry.exists) {
             item.changeType = GIT_DELTA_DELETED;
         } else if (before.exists) {
             item.changeType = isTypeChange(entry.mode, before.mode) ? GIT_DELTA_TYPECHANGE : GIT_DELTA_MODIFIED;
-        } else if (const QString oldPath = renamedFrom(m_repository.get(), commit.get(), current); !oldPath.isNull()) {
+        } else if (const QString oldPath = renamedFrom(m_repository.get(), commit->id(), current); !oldPath.isNull()) {
             item.changeType = GIT_DELTA_RENAMED;
             item.relativePathBeforeRename = oldPath;
             current = oldPath.toUtf8();

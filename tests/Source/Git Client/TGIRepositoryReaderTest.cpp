@@ -41,6 +41,30 @@ protected:
 
     static QString canonical(const QString &folder) { return QFileInfo(git().path(folder)).canonicalFilePath(); }
 
+    // "<hash> <status> [<old path> ]<path>" for each version of the file, as git log --follow lists it.
+    static QStringList logFollow(const QString &folder, const QString &start, const QString &path)
+    {
+        // "<hash>" line, blank line, "<status>\t<path>[\t<new path>]".
+        const QStringList lines
+            = QString::fromUtf8(
+                  git().git(folder, {"log", "--follow", "--name-status", "--format=%H", start, "--", path}))
+                  .split('\n', Qt::SkipEmptyParts);
+        QStringList versions;
+        for (qsizetype index = 0; index + 1 < lines.size(); index += 2) {
+            const QStringList fields = lines.at(index + 1).split('\t');
+            versions.append(lines.at(index) + " " + fields.at(0).left(1) + " " + fields.mid(1).join(" "));
+        }
+        return versions;
+    }
+
+    static QString described(const TGIHistoryItem &item)
+    {
+        static const char codes[] = " ADMRCI?TUX";
+        return item.commitInformation.commitHash + " " + QChar(codes[item.changeType]) + " "
+            + (item.relativePathBeforeRename.isNull() ? item.relativePath
+                                                      : item.relativePathBeforeRename + " " + item.relativePath);
+    }
+
     static inline TGIServiceRepositories *repositories = nullptr;
 };
 
@@ -388,30 +412,15 @@ TEST_F(TGIRepositoryReaderTest, FileHistoryAgreesWithLogFollow)
     const auto reader = open(main());
     for (const QString &path : {QStringLiteral("c.txt"), QStringLiteral("a.txt"), QStringLiteral("tool.sh")}) {
         SCOPED_TRACE(path.toStdString());
-        // "<hash>" line, blank line, "<status>\t<path>[\t<new path>]".
-        const QStringList lines
-            = QString::fromUtf8(
-                  git().git(main(), {"log", "--follow", "--name-status", "--format=%H", "HEAD", "--", path}))
-                  .split('\n', Qt::SkipEmptyParts);
-        QStringList expected;
-        for (qsizetype index = 0; index + 1 < lines.size(); index += 2) {
-            const QStringList fields = lines.at(index + 1).split('\t');
-            expected.append(lines.at(index) + " " + fields.at(0).left(1) + " " + fields.mid(1).join(" "));
-        }
-        const auto describe = [](const TGIHistoryItem &item) {
-            static const char codes[] = " ADMRCI?TUX";
-            return item.commitInformation.commitHash + " " + QChar(codes[item.changeType]) + " "
-                + (item.relativePathBeforeRename.isNull() ? item.relativePath
-                                                          : item.relativePathBeforeRename + " " + item.relativePath);
-        };
+        const QStringList expected = logFollow(main(), "HEAD", path);
         QStringList actual;
         for (const TGIHistoryItem &item : reader->fileHistory(path, "refs/heads/main", QString(), QString(), nullptr))
-            actual.append(describe(item));
+            actual.append(described(item));
         EXPECT_EQ(actual, expected);
         QStringList streamed;
         const QList<TGIHistoryItem> kept
             = reader->fileHistory(path, "refs/heads/main", QString(), QString(),
-                                  [&](const TGIHistoryItem &item) { streamed.append(describe(item)); });
+                                  [&](const TGIHistoryItem &item) { streamed.append(described(item)); });
         EXPECT_EQ(streamed, expected);
         EXPECT_TRUE(kept.isEmpty()) << "streamed items are not kept a second time";
     }
@@ -420,6 +429,52 @@ TEST_F(TGIRepositoryReaderTest, FileHistoryAgreesWithLogFollow)
     const QList<TGIHistoryItem> range = reader->fileHistory("a.txt", QString(), head, first, nullptr);
     ASSERT_EQ(range.size(), 1);
     EXPECT_EQ(range.at(0).commitInformation.summary, "second");
+}
+
+// A file two folders down that is deleted, added again, made executable,
+// moved and merged: every version git log --follow lists, and its latest change.
+TEST_F(TGIRepositoryReaderTest, FileHistoryAgreesWithLogFollowThroughFoldersAndDeletions)
+{
+    const QString folder = QStringLiteral("deep history");
+    git().initialise(folder);
+    git().write(folder + "/one/two/f.txt", "first version\nof a file long enough to be found moved\n1\n2\n3\n");
+    git().write(folder + "/one/other.txt", "other\n");
+    git().commitAll(folder, "add f");
+    git().write(folder + "/one/two/f.txt", "second version\nof a file long enough to be found moved\n1\n2\n3\n");
+    git().commitAll(folder, "edit f");
+    git().write(folder + "/one/other.txt", "other edited\n");
+    git().commitAll(folder, "edit other");
+    git().git(folder, {"rm", "-q", "one/two/f.txt"});
+    git().git(folder, {"commit", "-q", "-m", "delete f"});
+    git().write(folder + "/one/two/f.txt", "back again\nof a file long enough to be found moved\n1\n2\n3\n");
+    git().commitAll(folder, "add f again");
+    ::chmod(QFile::encodeName(git().path(folder + "/one/two/f.txt")).constData(), 0755);
+    git().commitAll(folder, "make f executable");
+    git().git(folder, {"branch", "side"});
+    git().git(folder, {"mv", "one/two/f.txt", "one/g.txt"});
+    git().git(folder, {"commit", "-q", "-m", "move f up"});
+    git().git(folder, {"checkout", "-q", "side"});
+    git().write(folder + "/one/other.txt", "side\n");
+    git().commitAll(folder, "side edits other");
+    git().git(folder, {"checkout", "-q", "main"});
+    git().git(folder, {"merge", "-q", "--no-ff", "-m", "merge side", "side"});
+    git().write(folder + "/one/g.txt", "moved and edited\nof a file long enough to be found moved\n1\n2\n3\n");
+    git().commitAll(folder, "edit g");
+
+    const auto reader = open(folder);
+    for (const QString &path :
+         {QStringLiteral("one/g.txt"), QStringLiteral("one/two/f.txt"), QStringLiteral("one/other.txt")}) {
+        SCOPED_TRACE(path.toStdString());
+        QStringList actual;
+        for (const TGIHistoryItem &item : reader->fileHistory(path, "refs/heads/main", QString(), QString(), nullptr))
+            actual.append(described(item));
+        EXPECT_EQ(actual, logFollow(folder, "main", path));
+        const std::optional<TGICommitInformation> latest = reader->mostRecentChangeCommitOfFile(path);
+        EXPECT_EQ(latest ? latest->commitHash : QString(),
+                  git().gitLine(folder, {"log", "-1", "--format=%H", "main", "--", path}));
+    }
+    // The fixture holds the cases: the deleted file's history names its deletion and its return.
+    EXPECT_TRUE(logFollow(folder, "main", "one/g.txt").join('\n').contains(" D one/two/f.txt"));
 }
 
 // A merge that kept the main side's f.txt (-s ours): git log --follow still
