@@ -333,6 +333,13 @@ partialHistoryResult(const TSLChangesetCommitHistoryLoaderResult &known,
     return result;
 }
 
+// Whether a commit of the list has the hash among its parents.
+static bool namesAsParent(const QList<TSLChangesetCommitHistoryLoader::CommitPointer> &commits, const QString &hash)
+{
+    return std::any_of(commits.cbegin(), commits.cend(),
+                       [&hash](const auto &commit) { return commit && commit->parentHashes().contains(hash); });
+}
+
 void TSLChangesetCommitHistoryLoader::runHistoryQuery(const std::shared_ptr<TSLGitRepository> &repository,
                                                       const CommitPointer &first, const CommitPointer &second,
                                                       TSLChangesetCommitHistoryComparisonMode mode,
@@ -362,7 +369,9 @@ void TSLChangesetCommitHistoryLoader::runHistoryQuery(const std::shared_ptr<TSLG
     repository->commitHistoryFromCommit(
         second, first,
         [=](const QList<CommitPointer> &rightCommits) {
-            if (mode != LoaderMode::BothSides) {
+            // A right side that reaches the first commit leaves the left side nothing of its own: the
+            // second walk would only read the whole history down to the first commit to find that.
+            if (mode != LoaderMode::BothSides || namesAsParent(rightCommits, first->commitHash())) {
                 finish(rightCommits, {});
                 return;
             }
