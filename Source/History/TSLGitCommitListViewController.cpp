@@ -430,39 +430,14 @@ QRect TSLGitCommitListViewController::anchorRectForCommitHash(const QString &has
 
 QStringList TSLGitCommitListViewController::tipHashesForCommits(const QList<CommitPointer> &commits)
 {
-    QSet<QString> parents;
-    QSet<QString> listed;
-    for (const CommitPointer &commit : commits) {
-        for (const QString &parent : commit->parentHashes())
-            parents.insert(parent);
-        if (!commit->commitHash().isEmpty())
-            listed.insert(commit->commitHash());
-    }
-    QStringList tips;
-    QSet<QString> added;
-    const auto add = [&](const QString &hash) {
-        if (!added.contains(hash)) {
-            added.insert(hash);
-            tips.append(hash);
-        }
-    };
-    for (const CommitPointer &commit : commits)
-        if (!commit->commitHash().isEmpty() && !parents.contains(commit->commitHash()))
-            add(commit->commitHash());
-    for (const CommitPointer &commit : commits) {
-        const QStringList commitParents = commit->parentHashes();
-        for (qsizetype index = 1; index < commitParents.size(); ++index)
-            if (listed.contains(commitParents.at(index)))
-                add(commitParents.at(index));
-    }
-    return tips;
+    return TSLGitCommitListTips().tipHashesForCommits(commits);
 }
 
 void TSLGitCommitListViewController::scheduleRefNameLookupForCommits()
 {
     if (m_commits.isEmpty())
         return;
-    const QStringList tips = tipHashesForCommits(m_commits);
+    const QStringList &tips = m_tips.tipHashesForCommits(m_commits);
     // A history streaming in mostly adds older commits below the same tips: their names are
     // asked already (or known), and asking again would rebuild the list once more for nothing.
     if (tips == m_refNameTipsAsked)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TSLGitCommitListRowBuilder.h"
+#include "TSLGitCommitListTips.h"
 
 #include <QHash>
 #include <QList>
@@ -115,6 +116,7 @@ private:
     QHash<QString, QString> m_refNamesByCommitHash;
     std::shared_ptr<const TSLCommitGraphLayout::NameTable> m_nameTable;
     quint64 m_refNameLookupGeneration = 0;
+    TSLGitCommitListTips m_tips;
     // The tips of the latest name request.
     QStringList m_refNameTipsAsked;
     int m_rebuildCount = 0;
