@@ -213,9 +213,12 @@ TSLGitCommitListPresentation TSLGitCommitListRowBuilder::presentation(
 
     if (!m_layout || m_layoutCommits != commits || m_layoutSides != commitSides
         || m_layoutNames != refNamesByCommitHash) {
+        // The layout so far was made of the sorted commits the kept ones begin.
+        const bool extends = m_layout && sorted.keptCount >= 0 && m_layout->commitCount() == sorted.keptCount;
         m_layout = std::make_shared<const TSLCommitGraphLayout>(
             sorted.sorted, commitSides ? *commitSides : TSLCommitGraphLayout::SideTable(),
-            refNamesByCommitHash ? *refNamesByCommitHash : TSLCommitGraphLayout::NameTable());
+            refNamesByCommitHash ? *refNamesByCommitHash : TSLCommitGraphLayout::NameTable(),
+            extends ? m_layout.get() : nullptr);
         m_layoutCommits = commits;
         m_layoutSides = commitSides;
         m_layoutNames = refNamesByCommitHash;
@@ -263,11 +266,15 @@ TSLGitCommitListPresentation TSLGitCommitListRowBuilder::continuedPresentation(c
     presentation.rows = m_built.rows;
     presentation.rowIndexByCommitHash = m_built.rowIndexByCommitHash;
     presentation.keptRowCount = m_built.rows.size();
+    // Unfiltered, the commit rows are the sorted commits in order.
+    qsizetype sortedIndex = 0;
     for (qsizetype index = 0; index < presentation.keptRowCount; ++index) {
         const TSLGitCommitListRowItem &row = presentation.rows.at(index);
-        if (row.kind != TSLGitCommitListRowItem::Commit || !row.commit)
+        if (row.kind != TSLGitCommitListRowItem::Commit)
             continue;
-        std::shared_ptr<const TSLCommitGraphRow> graphRow = m_layout->rowForCommitHash(row.commit->commitHash());
+        std::shared_ptr<const TSLCommitGraphRow> graphRow = m_layout->rowAt(sortedIndex++);
+        if (!row.commit)
+            continue;
         const bool same = graphRow == row.graphRow || (graphRow && row.graphRow && *graphRow == *row.graphRow);
         if (same)
             continue;
@@ -308,8 +315,7 @@ void TSLGitCommitListRowBuilder::appendCommitRows(TSLGitCommitListPresentation &
         }
         TSLGitCommitListRowItem row
             = TSLGitCommitListRowItem::commitItem(commit, sorted.filterTexts[index], relativeDate);
-        if (commit)
-            row.graphRow = m_layout->rowForCommitHash(commit->commitHash());
+        row.graphRow = m_layout->rowAt(index);
         const QString &title = sorted.sectionTitles[index];
         if (!title.isEmpty() && title != lastHeader) {
             rows.append(TSLGitCommitListRowItem::headerItem(title));
