@@ -3,6 +3,8 @@
 #include "TSLGitCommit.h"
 #include "TSLGitHistorySectioning.h"
 
+#include <QStringBuilder>
+
 QDateTime TSLGitHistoryRowText::dateForCommit(const TSLGitCommit &commit)
 {
     return commit.committerDate().isValid() ? commit.committerDate() : commit.authorDate();
@@ -26,8 +28,9 @@ QString TSLGitHistoryRowText::subtitleForCommit(const TSLGitCommit &commit, cons
 
 QString TSLGitHistoryRowText::filterTextForCommit(const TSLGitCommit &commit)
 {
-    return QStringLiteral("%1 %2 %3 %4 %5 %6")
-        .arg(commit.shortHash(), commit.commitHash(), commit.authorName(), commit.authorEmail(), commit.summary(),
-             commit.message())
-        .toLower();
+    // Made for every commit of a list: joined in one allocation and lower-cased in place.
+    const QLatin1Char space(' ');
+    QString text = commit.shortHash() % space % commit.commitHash() % space % commit.authorName() % space
+        % commit.authorEmail() % space % commit.summary() % space % commit.message();
+    return std::move(text).toLower();
 }
