@@ -111,17 +111,18 @@ bool TSLCommitGraphLayout::Input::read(const CommitList &commits, int from)
 }
 
 TSLCommitGraphLayout::TSLCommitGraphLayout(const CommitList &commits, const SideTable &sideByCommitHash,
-                                           const NameTable &refNameByCommitHash, const TSLCommitGraphLayout *extended)
+                                           const NameTable &refNameByCommitHash,
+                                           std::shared_ptr<const TSLCommitGraphLayout> extended)
 {
     const int n = int(commits.size());
     const int kept = extended && extended->commitCount() <= n ? int(extended->commitCount()) : 0;
     if (kept > 0)
-        m_input = extended->m_input;
-    if (!m_input.read(commits, kept)) {
-        m_input = Input();
-        m_input.read(commits, 0);
+        m_input = extended.use_count() == 1 ? extended->m_input : std::make_shared<Input>(*extended->m_input);
+    if (kept == 0 || !m_input->read(commits, kept)) {
+        m_input = std::make_shared<Input>();
+        m_input->read(commits, 0);
     }
-    const Input &input = m_input;
+    const Input &input = *m_input;
 
     // Tips: the hashes no commit names as a parent, by row.
     std::vector<char> isParent(n, 0);
@@ -457,18 +458,18 @@ TSLCommitGraphLayout::TSLCommitGraphLayout(const CommitList &commits, const Side
 
 std::shared_ptr<const TSLCommitGraphRow> TSLCommitGraphLayout::rowForCommitHash(const QString &commitHash) const
 {
-    const auto found = m_input.rowIndexByHash.constFind(commitHash);
-    return found == m_input.rowIndexByHash.constEnd() ? nullptr : m_rows[found.value()];
+    const auto found = m_input->rowIndexByHash.constFind(commitHash);
+    return found == m_input->rowIndexByHash.constEnd() ? nullptr : m_rows[found.value()];
 }
 
 std::shared_ptr<const TSLCommitGraphRow> TSLCommitGraphLayout::rowAt(qsizetype index) const
 {
-    const int row = index >= 0 && index < commitCount() ? m_input.canonicalRow[index] : CommitGraphNoRow;
+    const int row = index >= 0 && index < commitCount() ? m_input->canonicalRow[index] : CommitGraphNoRow;
     return row < 0 ? nullptr : m_rows[row];
 }
 
 qint64 TSLCommitGraphLayout::chainIndexForCommitHash(const QString &commitHash) const
 {
-    const auto found = m_input.rowIndexByHash.constFind(commitHash);
-    return found == m_input.rowIndexByHash.constEnd() ? -1 : m_spanIndexByRow[found.value()];
+    const auto found = m_input->rowIndexByHash.constFind(commitHash);
+    return found == m_input->rowIndexByHash.constEnd() ? -1 : m_spanIndexByRow[found.value()];
 }

@@ -96,15 +96,17 @@ public:
     // Extended: a layout of the first commits of `commits`, the same in the
     // same order (a history streaming in); what it read of them is taken over,
     // so that only the added commits are read, and so are its rows that come
-    // out the same.
+    // out the same. Given the only reference to it, its reading is taken over
+    // without a copy.
     TSLCommitGraphLayout(const CommitList &commits, const SideTable &sideByCommitHash = {},
-                         const NameTable &refNameByCommitHash = {}, const TSLCommitGraphLayout *extended = nullptr);
+                         const NameTable &refNameByCommitHash = {},
+                         std::shared_ptr<const TSLCommitGraphLayout> extended = nullptr);
 
     // Null for a hash that has no row.
     std::shared_ptr<const TSLCommitGraphRow> rowForCommitHash(const QString &commitHash) const;
     // The row of the commit at the index, as rowForCommitHash gives it for its hash.
     std::shared_ptr<const TSLCommitGraphRow> rowAt(qsizetype index) const;
-    qsizetype commitCount() const { return qsizetype(m_input.canonicalRow.size()); }
+    qsizetype commitCount() const { return qsizetype(m_input->canonicalRow.size()); }
     // The widest row's lane count; 0 without rows.
     qint64 laneCount() const { return m_laneCount; }
     // Sorted by colour.
@@ -146,7 +148,7 @@ private:
         bool read(const CommitList &commits, int from);
     };
 
-    Input m_input;
+    std::shared_ptr<Input> m_input;
     std::vector<std::shared_ptr<const TSLCommitGraphRow>> m_rows;
     std::vector<qint64> m_spanIndexByRow;
     qint64 m_laneCount = 0;

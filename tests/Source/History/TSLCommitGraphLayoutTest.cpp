@@ -498,7 +498,9 @@ TEST(TSLCommitGraphLayoutTest, ExtendingALayoutEqualsMakingItAtOnce)
         for (qsizetype end = 0; end < commits.size();) {
             end = std::min(commits.size(), end + 1 + qsizetype(random.bounded(30)));
             const TSLCommitGraphLayout::CommitList batch = commits.mid(0, end);
-            auto layout = std::make_shared<const TSLCommitGraphLayout>(batch, sides, names, extended.get());
+            // Half the rounds hand over the only reference to the layout extended.
+            auto layout = std::make_shared<const TSLCommitGraphLayout>(
+                batch, sides, names, round % 2 ? std::exchange(extended, nullptr) : extended);
             ASSERT_EQ(describedLayout(*layout, batch),
                       describedLayout(TSLCommitGraphLayout(batch, sides, names), batch))
                 << "round " << round << " end " << end;
@@ -506,7 +508,7 @@ TEST(TSLCommitGraphLayoutTest, ExtendingALayoutEqualsMakingItAtOnce)
         }
         // The same commits with new names.
         names.insert(history.front().hash, QStringLiteral("main"));
-        ASSERT_EQ(describedLayout(TSLCommitGraphLayout(commits, sides, names, extended.get()), commits),
+        ASSERT_EQ(describedLayout(TSLCommitGraphLayout(commits, sides, names, extended), commits),
                   describedLayout(TSLCommitGraphLayout(commits, sides, names), commits))
             << "round " << round;
     }
