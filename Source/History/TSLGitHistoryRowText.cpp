@@ -5,6 +5,8 @@
 
 #include <QStringBuilder>
 
+#include <algorithm>
+
 QDateTime TSLGitHistoryRowText::dateForCommit(const TSLGitCommit &commit)
 {
     return commit.committerDate().isValid() ? commit.committerDate() : commit.authorDate();
@@ -28,9 +30,16 @@ QString TSLGitHistoryRowText::subtitleForCommit(const TSLGitCommit &commit, cons
 
 QString TSLGitHistoryRowText::filterTextForCommit(const TSLGitCommit &commit)
 {
-    // Made for every commit of a list: joined in one allocation and lower-cased in place.
+    // Made for every commit of a list: joined in one allocation and lower-cased in place, ASCII
+    // (hashes, most names and messages) without the Unicode tables.
     const QLatin1Char space(' ');
     QString text = commit.shortHash() % space % commit.commitHash() % space % commit.authorName() % space
         % commit.authorEmail() % space % commit.summary() % space % commit.message();
-    return std::move(text).toLower();
+    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii)
+        return std::move(text).toLower();
+    for (char16_t *c = reinterpret_cast<char16_t *>(text.data()), *end = c + text.size(); c != end; ++c)
+        if (*c >= u'A' && *c <= u'Z')
+            *c += u'a' - u'A';
+    return text;
 }
