@@ -390,6 +390,21 @@ std::vector<GraphCommit> generatedHistory(QRandomGenerator &random)
     return history;
 }
 
+// Random sides for every commit when asked, and a name for one commit in ten.
+std::pair<TSLCommitGraphLayout::SideTable, TSLCommitGraphLayout::NameTable>
+generatedSidesAndNames(QRandomGenerator &random, const std::vector<GraphCommit> &history, bool withSides)
+{
+    TSLCommitGraphLayout::SideTable sides;
+    TSLCommitGraphLayout::NameTable names;
+    for (const GraphCommit &commit : history) {
+        if (withSides)
+            sides.insert(commit.hash, random.bounded(2));
+        if (random.bounded(10) == 0)
+            names.insert(commit.hash, QStringLiteral("topic%1").arg(random.bounded(6)));
+    }
+    return {sides, names};
+}
+
 } // namespace
 
 TEST(TSLCommitGraphLayoutTest, SweepMatchesAScanOfEveryChain)
@@ -397,14 +412,7 @@ TEST(TSLCommitGraphLayoutTest, SweepMatchesAScanOfEveryChain)
     QRandomGenerator random(20261215);
     for (int round = 0; round < 300; ++round) {
         const std::vector<GraphCommit> history = generatedHistory(random);
-        TSLCommitGraphLayout::SideTable sides;
-        TSLCommitGraphLayout::NameTable names;
-        for (const GraphCommit &commit : history) {
-            if (round % 3 == 1)
-                sides.insert(commit.hash, random.bounded(2));
-            if (random.bounded(10) == 0)
-                names.insert(commit.hash, QStringLiteral("topic%1").arg(random.bounded(6)));
-        }
+        auto [sides, names] = generatedSidesAndNames(random, history, round % 3 == 1);
         const TSLCommitGraphLayout layout(graphCommits(history), sides, names);
         QSet<QString> parentHashes;
         for (const GraphCommit &commit : history)
@@ -485,14 +493,7 @@ TEST(TSLCommitGraphLayoutTest, ExtendingALayoutEqualsMakingItAtOnce)
         }
         if (round % 4 == 2)
             history.push_back(history[random.bounded(quint32(history.size()))]);
-        TSLCommitGraphLayout::SideTable sides;
-        TSLCommitGraphLayout::NameTable names;
-        for (const GraphCommit &commit : history) {
-            if (round % 3 == 1)
-                sides.insert(commit.hash, random.bounded(2));
-            if (random.bounded(10) == 0)
-                names.insert(commit.hash, QStringLiteral("topic%1").arg(random.bounded(6)));
-        }
+        auto [sides, names] = generatedSidesAndNames(random, history, round % 3 == 1);
         const TSLCommitGraphLayout::CommitList commits = graphCommits(history);
         std::shared_ptr<const TSLCommitGraphLayout> extended;
         for (qsizetype end = 0; end < commits.size();) {
