@@ -333,10 +333,11 @@ partialHistoryResult(const TSLChangesetCommitHistoryLoaderResult &known,
     return result;
 }
 
-// Whether a commit of the list has the hash among its parents.
+// Whether a commit of the list has the hash among its parents; newest first, a walk lists the
+// children of the commit it stops at last.
 static bool namesAsParent(const QList<TSLChangesetCommitHistoryLoader::CommitPointer> &commits, const QString &hash)
 {
-    return std::any_of(commits.cbegin(), commits.cend(),
+    return std::any_of(commits.crbegin(), commits.crend(),
                        [&hash](const auto &commit) { return commit && commit->parentHashes().contains(hash); });
 }
 
