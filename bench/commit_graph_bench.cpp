@@ -1,12 +1,14 @@
 // The commit list of a long history: its commits read once through the
 // repository's commit history, then, each timed REPEATS times (the median), the graph
 // layout alone, a commit list's rows from scratch (sorting, sections, texts,
-// layout) and one filter keystroke on the built list (the layout kept).
+// layout), one filter keystroke on the built list (the layout kept) and a
+// commit list taking the history batch by batch as the Git service streams it.
 // Prints "<name> <first ms> <median ms> <count>"; run_commit_graph.sh runs
 // git log beside it.
 
 #include "TSLCommitGraphLayout.h"
 #include "TSLGitCommitListRowBuilder.h"
+#include "TSLGitCommitListViewController.h"
 
 #include "TSBenchFirstAndMedian.h"
 #include "TSBenchGitRepository.h"
@@ -48,6 +50,18 @@ int main(int argc, char **argv)
     builder.presentation(array, {}, nullptr, nullptr, QString());
     tsBenchMeasureFirstAndMedian("filter-keystroke", repeats, [&] {
         return qint64(builder.presentation(array, {}, nullptr, nullptr, filter).rows.size());
+    });
+    // The service's batches: 100 commits, then four times more each, at most 4,000; then the
+    // complete list once more, as its end says it.
+    tsBenchMeasureFirstAndMedian("streamed-list", repeats, [&] {
+        TSLGitCommitListViewController list;
+        qsizetype end = 0;
+        for (qsizetype batch = 100; end < commits.size(); batch = std::min<qsizetype>(batch * 4, 4000)) {
+            end = std::min(commits.size(), end + batch);
+            list.setCommits(commits.mid(0, end));
+        }
+        list.setCommits(commits);
+        return qint64(list.presentation().rows.size());
     });
     return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Times a long history's commit graph layout, its commit list rows and one
-# filter keystroke beside git log --oneline --graph and git log --oneline on
-# one generated repository of merged topic branches. See bench/README.md.
+# Times a long history's commit graph layout, its commit list rows, one
+# filter keystroke and the list streamed in batch by batch beside git log
+# --oneline --graph and git log --oneline on one generated repository of
+# merged topic branches. See bench/README.md.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -39,5 +40,6 @@ row() {
 row graph-layout
 row rows
 row filter-keystroke
+row streamed-list
 echo "graph: git log --oneline --graph ms ($graph_lines lines), oneline: git log --oneline ms ($oneline_lines lines);"
 echo "ratio: our median over git's median (below 1: faster than git); answer: lane count or rows"

@@ -333,6 +333,14 @@ partialHistoryResult(const TSLChangesetCommitHistoryLoaderResult &known,
     return result;
 }
 
+// Whether a commit of the list has the hash among its parents; newest first, a walk lists the
+// children of the commit it stops at last.
+static bool namesAsParent(const QList<TSLChangesetCommitHistoryLoader::CommitPointer> &commits, const QString &hash)
+{
+    return std::any_of(commits.crbegin(), commits.crend(),
+                       [&hash](const auto &commit) { return commit && commit->parentHashes().contains(hash); });
+}
+
 void TSLChangesetCommitHistoryLoader::runHistoryQuery(const std::shared_ptr<TSLGitRepository> &repository,
                                                       const CommitPointer &first, const CommitPointer &second,
                                                       TSLChangesetCommitHistoryComparisonMode mode,
@@ -362,7 +370,9 @@ void TSLChangesetCommitHistoryLoader::runHistoryQuery(const std::shared_ptr<TSLG
     repository->commitHistoryFromCommit(
         second, first,
         [=](const QList<CommitPointer> &rightCommits) {
-            if (mode != LoaderMode::BothSides) {
+            // A right side that reaches the first commit leaves the left side nothing of its own: the
+            // second walk would only read the whole history down to the first commit to find that.
+            if (mode != LoaderMode::BothSides || namesAsParent(rightCommits, first->commitHash())) {
                 finish(rightCommits, {});
                 return;
             }
@@ -386,31 +396,33 @@ void TSLChangesetCommitHistoryLoader::finishHistoryQuery(TSLGitRepository &repos
                                                          TSLChangesetCommitHistoryComparisonMode mode,
                                                          TSLChangesetCommitHistoryLoaderResult &result)
 {
-    QHash<QString, CommitPointer> commitByHash;
-    QStringList hashes;
+    QList<CommitPointer> commits;
+    commits.reserve(rightCommits.size() + leftCommits.size());
+    // A walk lists each commit once: only two walks can list one twice.
+    const bool twoWalks = !leftCommits.isEmpty();
+    QSet<QString> listed;
     for (const QList<CommitPointer> *side : {&rightCommits, &leftCommits}) {
         for (const CommitPointer &commit : *side) {
-            if (!commit || commit->commitHash().isEmpty() || commitByHash.contains(commit->commitHash()))
+            if (!commit || commit->commitHash().isEmpty() || (twoWalks && listed.contains(commit->commitHash())))
                 continue;
-            commitByHash.insert(commit->commitHash(), commit);
-            hashes.append(commit->commitHash());
+            if (twoWalks)
+                listed.insert(commit->commitHash());
+            commits.append(commit);
         }
     }
-    if (hashes.isEmpty()) {
+    if (commits.isEmpty()) {
         result.foundNoCommitsBetweenSides = true;
         result.infoText = mode == LoaderMode::RightSideOnly ? NoCommitsOnThisSideMessage : NoCommitsBetweenSidesMessage;
         return;
     }
-    if (hashes.size() == 1) {
-        if (const CommitPointer single = repository.references().commitForHash(hashes.first())) {
+    if (commits.size() == 1) {
+        if (const CommitPointer single = repository.references().commitForHash(commits.first()->commitHash())) {
             result.singleCommit = single;
             result.commits = {single};
             return;
         }
     }
-    result.commits.reserve(hashes.size());
-    for (const QString &hash : std::as_const(hashes))
-        result.commits.append(commitByHash.value(hash));
+    result.commits = std::move(commits);
     if (leftCommits.isEmpty())
         return;
     for (const CommitPointer &commit : leftCommits)

@@ -15,43 +15,6 @@ qint64 commitGraphPaletteIndex(qint64 color)
     return color % CommitGraphPaletteSize;
 }
 
-// The commits as plain arrays: every hash is its row index (the later one
-// when a hash occurs twice), every parent the row of its hash or -1 when it
-// is not in the list.
-struct CommitGraphInput
-{
-    std::vector<int> canonicalRow;
-    std::vector<int> parentOffset;
-    std::vector<int> parentRows;
-
-    int parentCount(int row) const { return parentOffset[row + 1] - parentOffset[row]; }
-    int parent(int row, int index) const { return parentRows[parentOffset[row] + index]; }
-};
-
-CommitGraphInput commitGraphInput(const TSLCommitGraphLayout::CommitList &commits,
-                                  QHash<QString, qsizetype> &rowIndexByHash)
-{
-    const int n = int(commits.size());
-    CommitGraphInput input;
-    input.canonicalRow.assign(n, CommitGraphNoRow);
-    input.parentOffset.assign(n + 1, 0);
-    rowIndexByHash.reserve(n);
-    for (int i = 0; i < n; ++i) {
-        if (commits[i] && !commits[i]->commitHash().isEmpty())
-            rowIndexByHash.insert(commits[i]->commitHash(), i);
-    }
-    for (int i = 0; i < n; ++i) {
-        input.parentOffset[i] = int(input.parentRows.size());
-        if (!commits[i] || commits[i]->commitHash().isEmpty())
-            continue;
-        input.canonicalRow[i] = int(rowIndexByHash.value(commits[i]->commitHash()));
-        for (const QString &parent : commits[i]->parentHashes())
-            input.parentRows.push_back(int(rowIndexByHash.value(parent, CommitGraphNoRow)));
-    }
-    input.parentOffset[n] = int(input.parentRows.size());
-    return input;
-}
-
 QString commitGraphMergeLine(const TSLGitCommit &commit)
 {
     const QString &text = commit.summary().isNull() ? commit.message() : commit.summary();
@@ -98,11 +61,68 @@ TSLCommitGraphLayout::MergeNames TSLCommitGraphLayout::mergeNamesForMessageLine(
     return names;
 }
 
-TSLCommitGraphLayout::TSLCommitGraphLayout(const CommitList &commits, const SideTable &sideByCommitHash,
-                                           const NameTable &refNameByCommitHash)
+bool TSLCommitGraphLayout::Input::read(const CommitList &commits, int from)
 {
     const int n = int(commits.size());
-    const CommitGraphInput input = commitGraphInput(commits, m_rowIndexByHash);
+    if (from == 0)
+        rowIndexByHash.reserve(n);
+    for (int i = from; i < n; ++i) {
+        if (!commits[i] || commits[i]->commitHash().isEmpty())
+            continue;
+        const QString &hash = commits[i]->commitHash();
+        if (const auto known = rowIndexByHash.constFind(hash); known != rowIndexByHash.constEnd()) {
+            // Rows read before would take the later row: they are read again.
+            if (known.value() < from)
+                return false;
+            if (!firstRowOfRepeatedHash.contains(hash))
+                firstRowOfRepeatedHash.insert(hash, int(known.value()));
+        }
+        rowIndexByHash.insert(hash, i);
+    }
+    for (auto missing = missingParents.begin(); missing != missingParents.end();) {
+        const auto found = rowIndexByHash.constFind(missing.key());
+        if (found == rowIndexByHash.constEnd()) {
+            ++missing;
+            continue;
+        }
+        for (int place : missing.value())
+            parentRows[place] = int(found.value());
+        missing = missingParents.erase(missing);
+    }
+    canonicalRow.resize(n, CommitGraphNoRow);
+    for (int i = from; i < n; ++i) {
+        if (commits[i] && !commits[i]->commitHash().isEmpty()) {
+            canonicalRow[i] = int(rowIndexByHash.value(commits[i]->commitHash()));
+            for (const QString &parent : commits[i]->parentHashes()) {
+                const auto found = rowIndexByHash.constFind(parent);
+                if (found == rowIndexByHash.constEnd())
+                    missingParents[parent].push_back(int(parentRows.size()));
+                parentRows.push_back(found == rowIndexByHash.constEnd() ? CommitGraphNoRow : int(found.value()));
+            }
+            if (commits[i]->parentHashes().size() >= 2) {
+                const QString line = commitGraphMergeLine(*commits[i]);
+                if (!line.isEmpty())
+                    mergeNames.emplace_back(i, mergeNamesForMessageLine(line));
+            }
+        }
+        parentOffset.push_back(int(parentRows.size()));
+    }
+    return true;
+}
+
+TSLCommitGraphLayout::TSLCommitGraphLayout(const CommitList &commits, const SideTable &sideByCommitHash,
+                                           const NameTable &refNameByCommitHash,
+                                           std::shared_ptr<const TSLCommitGraphLayout> extended)
+{
+    const int n = int(commits.size());
+    const int kept = extended && extended->commitCount() <= n ? int(extended->commitCount()) : 0;
+    if (kept > 0)
+        m_input = extended.use_count() == 1 ? extended->m_input : std::make_shared<Input>(*extended->m_input);
+    if (kept == 0 || !m_input->read(commits, kept)) {
+        m_input = std::make_shared<Input>();
+        m_input->read(commits, 0);
+    }
+    const Input &input = *m_input;
 
     // Tips: the hashes no commit names as a parent, by row.
     std::vector<char> isParent(n, 0);
@@ -152,23 +172,22 @@ TSLCommitGraphLayout::TSLCommitGraphLayout(const CommitList &commits, const Side
 
     // Names: the topmost reference of each chain, then what merges say.
     std::vector<QString> chainNames(chainCount);
-    if (!refNameByCommitHash.isEmpty()) {
-        for (int i = 0; i < n; ++i) {
-            if (input.canonicalRow[i] < 0)
+    {
+        std::vector<int> namingRow(chainCount, n);
+        for (auto name = refNameByCommitHash.cbegin(); name != refNameByCommitHash.cend(); ++name) {
+            const auto found = input.rowIndexByHash.constFind(name.key());
+            if (name.value().isEmpty() || found == input.rowIndexByHash.constEnd())
                 continue;
-            QString &name = chainNames[chainOfRow[input.canonicalRow[i]]];
-            if (name.isEmpty())
-                name = refNameByCommitHash.value(commits[i]->commitHash());
+            const int row = input.firstRowOfRepeatedHash.value(name.key(), int(found.value()));
+            const int chain = chainOfRow[found.value()];
+            if (row < namingRow[chain]) {
+                namingRow[chain] = row;
+                chainNames[chain] = name.value();
+            }
         }
     }
     QString outsideSourceName;
-    for (int i = 0; i < n; ++i) {
-        if (input.canonicalRow[i] < 0 || input.parentCount(i) < 2)
-            continue;
-        const QString line = commitGraphMergeLine(*commits[i]);
-        if (line.isEmpty())
-            continue;
-        const MergeNames names = mergeNamesForMessageLine(line);
+    for (const auto &[i, names] : input.mergeNames) {
         QString &ownName = chainNames[chainOfRow[input.canonicalRow[i]]];
         if (!names.target.isEmpty() && ownName.isEmpty())
             ownName = names.target;
@@ -391,8 +410,16 @@ TSLCommitGraphLayout::TSLCommitGraphLayout(const CommitList &commits, const Side
             }
         }
 
-        m_rows[i] = std::make_shared<const TSLCommitGraphRow>(lane, nodeColor, isMerge,
-                                                              !isParent[input.canonicalRow[i]], widestLane + 1, edges);
+        const bool isHead = !isParent[input.canonicalRow[i]];
+        const std::shared_ptr<const TSLCommitGraphRow> &before
+            = i < kept ? extended->m_rows[i] : std::shared_ptr<const TSLCommitGraphRow>();
+        if (before && before->nodeLane() == lane && before->nodeColorIndex() == nodeColor
+            && before->isMerge() == isMerge && before->isHead() == isHead && before->laneCount() == widestLane + 1
+            && before->edges() == edges)
+            m_rows[i] = before;
+        else
+            m_rows[i]
+                = std::make_shared<const TSLCommitGraphRow>(lane, nodeColor, isMerge, isHead, widestLane + 1, edges);
         m_spanIndexByRow[i] = spanIndexOfChain[chain];
         m_laneCount = std::max(m_laneCount, widestLane + 1);
     }
@@ -431,12 +458,18 @@ TSLCommitGraphLayout::TSLCommitGraphLayout(const CommitList &commits, const Side
 
 std::shared_ptr<const TSLCommitGraphRow> TSLCommitGraphLayout::rowForCommitHash(const QString &commitHash) const
 {
-    const auto found = m_rowIndexByHash.constFind(commitHash);
-    return found == m_rowIndexByHash.constEnd() ? nullptr : m_rows[found.value()];
+    const auto found = m_input->rowIndexByHash.constFind(commitHash);
+    return found == m_input->rowIndexByHash.constEnd() ? nullptr : m_rows[found.value()];
+}
+
+std::shared_ptr<const TSLCommitGraphRow> TSLCommitGraphLayout::rowAt(qsizetype index) const
+{
+    const int row = index >= 0 && index < commitCount() ? m_input->canonicalRow[index] : CommitGraphNoRow;
+    return row < 0 ? nullptr : m_rows[row];
 }
 
 qint64 TSLCommitGraphLayout::chainIndexForCommitHash(const QString &commitHash) const
 {
-    const auto found = m_rowIndexByHash.constFind(commitHash);
-    return found == m_rowIndexByHash.constEnd() ? -1 : m_spanIndexByRow[found.value()];
+    const auto found = m_input->rowIndexByHash.constFind(commitHash);
+    return found == m_input->rowIndexByHash.constEnd() ? -1 : m_spanIndexByRow[found.value()];
 }

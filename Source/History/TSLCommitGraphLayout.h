@@ -93,11 +93,20 @@ public:
     // Sides: 0 for commits reachable only from the comparison's first
     // endpoint, anything else for its second; empty for a plain history.
     // Names: a reference name for the commits that one points at.
+    // Extended: a layout of the first commits of `commits`, the same in the
+    // same order (a history streaming in); what it read of them is taken over,
+    // so that only the added commits are read, and so are its rows that come
+    // out the same. Given the only reference to it, its reading is taken over
+    // without a copy.
     TSLCommitGraphLayout(const CommitList &commits, const SideTable &sideByCommitHash = {},
-                         const NameTable &refNameByCommitHash = {});
+                         const NameTable &refNameByCommitHash = {},
+                         std::shared_ptr<const TSLCommitGraphLayout> extended = nullptr);
 
     // Null for a hash that has no row.
     std::shared_ptr<const TSLCommitGraphRow> rowForCommitHash(const QString &commitHash) const;
+    // The row of the commit at the index, as rowForCommitHash gives it for its hash.
+    std::shared_ptr<const TSLCommitGraphRow> rowAt(qsizetype index) const;
+    qsizetype commitCount() const { return qsizetype(m_input->canonicalRow.size()); }
     // The widest row's lane count; 0 without rows.
     qint64 laneCount() const { return m_laneCount; }
     // Sorted by colour.
@@ -117,7 +126,29 @@ public:
     static MergeNames mergeNamesForMessageLine(const QString &line);
 
 private:
-    QHash<QString, qsizetype> m_rowIndexByHash;
+    // The commits as plain arrays: every hash is its row index (the later
+    // one when a hash occurs twice), every parent the row of its hash or -1
+    // when it is not in the list.
+    struct Input
+    {
+        QHash<QString, qsizetype> rowIndexByHash;
+        // The first row of each hash that occurs twice.
+        QHash<QString, int> firstRowOfRepeatedHash;
+        std::vector<int> canonicalRow;
+        std::vector<int> parentOffset = {0};
+        std::vector<int> parentRows;
+        // The places in parentRows of the parents not in the list, by hash.
+        QHash<QString, std::vector<int>> missingParents;
+        // What the first line of each merge says, by row.
+        std::vector<std::pair<int, MergeNames>> mergeNames;
+
+        int parentCount(int row) const { return parentOffset[row + 1] - parentOffset[row]; }
+        int parent(int row, int index) const { return parentRows[parentOffset[row] + index]; }
+        // Reads the commits from `from` on; false when an added hash is one read before.
+        bool read(const CommitList &commits, int from);
+    };
+
+    std::shared_ptr<Input> m_input;
     std::vector<std::shared_ptr<const TSLCommitGraphRow>> m_rows;
     std::vector<qint64> m_spanIndexByRow;
     qint64 m_laneCount = 0;

@@ -196,7 +196,7 @@ void TSLGitCommitListRowBuilder::appendTexts(SortedCommits &sorted, qsizetype fr
     }
 }
 
-TSLGitCommitListPresentation TSLGitCommitListRowBuilder::presentation(
+const TSLGitCommitListPresentation &TSLGitCommitListRowBuilder::presentation(
     const CommitArray &commits, const QList<TSLGitCommitListContextItem> &contextItems, const SideTable &commitSides,
     const NameTable &refNamesByCommitHash, const QString &filterString)
 {
@@ -204,18 +204,20 @@ TSLGitCommitListPresentation TSLGitCommitListRowBuilder::presentation(
     // Nothing new: the previous build stands, every row kept.
     if (m_hasBuilt && commits == m_layoutCommits && commitSides == m_layoutSides
         && refNamesByCommitHash == m_layoutNames && filter == m_builtFilter && contextItems == m_builtContextItems) {
-        TSLGitCommitListPresentation kept = m_built;
-        kept.keptRowCount = kept.rows.size();
-        kept.regraphedRows.clear();
-        return kept;
+        m_built.keptRowCount = m_built.rows.size();
+        m_built.regraphedRows.clear();
+        return m_built;
     }
     const SortedCommits &sorted = sortedCommitsFor(commits);
 
     if (!m_layout || m_layoutCommits != commits || m_layoutSides != commitSides
         || m_layoutNames != refNamesByCommitHash) {
+        // The layout so far was made of the sorted commits the kept ones begin.
+        const bool extends = m_layout && sorted.keptCount >= 0 && m_layout->commitCount() == sorted.keptCount;
         m_layout = std::make_shared<const TSLCommitGraphLayout>(
             sorted.sorted, commitSides ? *commitSides : TSLCommitGraphLayout::SideTable(),
-            refNamesByCommitHash ? *refNamesByCommitHash : TSLCommitGraphLayout::NameTable());
+            refNamesByCommitHash ? *refNamesByCommitHash : TSLCommitGraphLayout::NameTable(),
+            extends ? std::move(m_layout) : nullptr);
         m_layoutCommits = commits;
         m_layoutSides = commitSides;
         m_layoutNames = refNamesByCommitHash;
@@ -223,10 +225,10 @@ TSLGitCommitListPresentation TSLGitCommitListRowBuilder::presentation(
 
     const bool continues = m_hasBuilt && sorted.keptCount > 0 && filter.isEmpty() && m_builtFilter.isEmpty()
         && contextItems == m_builtContextItems;
-    TSLGitCommitListPresentation presentation;
     if (continues) {
-        presentation = continuedPresentation(sorted);
+        continueBuilt(sorted);
     } else {
+        TSLGitCommitListPresentation presentation;
         QList<TSLGitCommitListRowItem> contextRows;
         for (const TSLGitCommitListContextItem &context : contextItems) {
             TSLGitCommitListRowItem row = TSLGitCommitListRowItem::contextItem(context);
@@ -241,33 +243,35 @@ TSLGitCommitListPresentation TSLGitCommitListRowBuilder::presentation(
             rows.insert(at, contextRows.size(), TSLGitCommitListRowItem());
             std::move(contextRows.begin(), contextRows.end(), rows.begin() + at);
         }
+        m_built = std::move(presentation);
     }
-    for (qsizetype index = std::max<qsizetype>(presentation.keptRowCount, 0); index < presentation.rows.size();
-         ++index) {
-        const TSLGitCommitListRowItem &row = presentation.rows.at(index);
+    for (qsizetype index = std::max<qsizetype>(m_built.keptRowCount, 0); index < m_built.rows.size(); ++index) {
+        const TSLGitCommitListRowItem &row = m_built.rows.at(index);
         if (row.kind == TSLGitCommitListRowItem::Commit && row.commit && !row.commit->commitHash().isEmpty())
-            presentation.rowIndexByCommitHash.insert(row.commit->commitHash(), index);
+            m_built.rowIndexByCommitHash.insert(row.commit->commitHash(), index);
     }
-    presentation.graphLaneCount = m_layout->laneCount();
-    presentation.graphBranches = m_layout->branches();
-    m_built = presentation;
+    m_built.graphLaneCount = m_layout->laneCount();
+    m_built.graphBranches = m_layout->branches();
     m_builtContextItems = contextItems;
     m_builtFilter = filter;
     m_hasBuilt = true;
-    return presentation;
+    return m_built;
 }
 
-TSLGitCommitListPresentation TSLGitCommitListRowBuilder::continuedPresentation(const SortedCommits &sorted) const
+void TSLGitCommitListRowBuilder::continueBuilt(const SortedCommits &sorted)
 {
-    TSLGitCommitListPresentation presentation;
-    presentation.rows = m_built.rows;
-    presentation.rowIndexByCommitHash = m_built.rowIndexByCommitHash;
-    presentation.keptRowCount = m_built.rows.size();
+    TSLGitCommitListPresentation &presentation = m_built;
+    presentation.keptRowCount = presentation.rows.size();
+    presentation.regraphedRows.clear();
+    // Unfiltered, the commit rows are the sorted commits in order.
+    qsizetype sortedIndex = 0;
     for (qsizetype index = 0; index < presentation.keptRowCount; ++index) {
-        const TSLGitCommitListRowItem &row = presentation.rows.at(index);
-        if (row.kind != TSLGitCommitListRowItem::Commit || !row.commit)
+        const TSLGitCommitListRowItem &row = std::as_const(presentation.rows).at(index);
+        if (row.kind != TSLGitCommitListRowItem::Commit)
             continue;
-        std::shared_ptr<const TSLCommitGraphRow> graphRow = m_layout->rowForCommitHash(row.commit->commitHash());
+        std::shared_ptr<const TSLCommitGraphRow> graphRow = m_layout->rowAt(sortedIndex++);
+        if (!row.commit)
+            continue;
         const bool same = graphRow == row.graphRow || (graphRow && row.graphRow && *graphRow == *row.graphRow);
         if (same)
             continue;
@@ -275,7 +279,6 @@ TSLGitCommitListPresentation TSLGitCommitListRowBuilder::continuedPresentation(c
         presentation.regraphedRows.append(index);
     }
     appendCommitRows(presentation, sorted, sorted.keptCount, QString());
-    return presentation;
 }
 
 void TSLGitCommitListRowBuilder::appendCommitRows(TSLGitCommitListPresentation &presentation,
@@ -308,8 +311,7 @@ void TSLGitCommitListRowBuilder::appendCommitRows(TSLGitCommitListPresentation &
         }
         TSLGitCommitListRowItem row
             = TSLGitCommitListRowItem::commitItem(commit, sorted.filterTexts[index], relativeDate);
-        if (commit)
-            row.graphRow = m_layout->rowForCommitHash(commit->commitHash());
+        row.graphRow = m_layout->rowAt(index);
         const QString &title = sorted.sectionTitles[index];
         if (!title.isEmpty() && title != lastHeader) {
             rows.append(TSLGitCommitListRowItem::headerItem(title));

@@ -86,16 +86,19 @@ public:
     using SideTable = std::shared_ptr<const TSLCommitGraphLayout::SideTable>;
     using NameTable = std::shared_ptr<const TSLCommitGraphLayout::NameTable>;
 
-    TSLGitCommitListPresentation presentation(const CommitArray &commits,
-                                              const QList<TSLGitCommitListContextItem> &contextItems,
-                                              const SideTable &commitSides, const NameTable &refNamesByCommitHash,
-                                              const QString &filterString);
+    // The build, kept by the builder until the next: a history streaming in
+    // adds to its rows in place, which no copy of them shares.
+    const TSLGitCommitListPresentation &
+    presentation(const CommitArray &commits, const QList<TSLGitCommitListContextItem> &contextItems,
+                 const SideTable &commitSides, const NameTable &refNamesByCommitHash, const QString &filterString);
 
     // Newest first by committer date (else author date); undated commits
     // after the dated ones, by hash ignoring case. Equal dates keep their
     // incoming order, so the graph's lanes stay put between builds.
     static TSLCommitGraphLayout::CommitList sortedCommits(const TSLCommitGraphLayout::CommitList &commits);
 
+    // The last build; empty before the first.
+    const TSLGitCommitListPresentation &built() const { return m_built; }
     // The layout of the last build; null before the first.
     const std::shared_ptr<const TSLCommitGraphLayout> &cachedLayout() const { return m_layout; }
 
@@ -120,8 +123,8 @@ private:
     bool appendSorted(const CommitArray &commits, const TSLCommitGraphLayout::CommitList &added);
     // The filter texts and section titles of sorted.sorted from `from` on.
     static void appendTexts(SortedCommits &sorted, qsizetype from);
-    // The rows of the previous build with graph rows of the current layout, then the commits after them.
-    TSLGitCommitListPresentation continuedPresentation(const SortedCommits &sorted) const;
+    // Gives the previous build's rows the graph rows of the current layout, then adds the commits after them.
+    void continueBuilt(const SortedCommits &sorted);
     // Appends the commit rows of sorted[from, to) that pass the filter, after any header they begin.
     void appendCommitRows(TSLGitCommitListPresentation &presentation, const SortedCommits &sorted, qsizetype from,
                           const QString &filter) const;

@@ -22,7 +22,8 @@
 #include <algorithm>
 #include <cmath>
 
-// The rows of the current presentation, one column.
+// The rows of the current presentation, one column. The rows are the builder's own, which it
+// changes in place: the model shows as many as it was last told of.
 class TSLGitCommitListModel : public QAbstractTableModel
 {
 public:
@@ -31,33 +32,29 @@ public:
     void setRows(const QList<TSLGitCommitListRowItem> &rows)
     {
         beginResetModel();
-        m_rows = rows;
+        m_rows = &rows;
+        m_rowCount = int(rows.size());
         endResetModel();
     }
     // Rows that begin with the current ones, but for their graph rows (which no role shows).
     void continueWithRows(const QList<TSLGitCommitListRowItem> &rows)
     {
-        const int first = int(m_rows.size());
-        if (rows.size() == first) {
-            m_rows = rows;
+        m_rows = &rows;
+        const int first = m_rowCount;
+        if (rows.size() == first)
             return;
-        }
         beginInsertRows(QModelIndex(), first, int(rows.size()) - 1);
-        m_rows = rows;
+        m_rowCount = int(rows.size());
         endInsertRows();
     }
-    const QList<TSLGitCommitListRowItem> &rows() const { return m_rows; }
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : int(m_rows.size());
-    }
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : m_rowCount; }
     int columnCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : 1; }
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (!index.isValid() || index.row() >= m_rows.size())
+        if (!index.isValid() || !isShown(index.row()))
             return {};
-        const TSLGitCommitListRowItem &row = m_rows.at(index.row());
+        const TSLGitCommitListRowItem &row = m_rows->at(index.row());
         if (role == Qt::SizeHintRole)
             return QSize(0,
                          row.kind == TSLGitCommitListRowItem::Header ? TSLGitCommitListViewController::HeaderRowHeight
@@ -68,13 +65,15 @@ public:
     }
     Qt::ItemFlags flags(const QModelIndex &index) const override
     {
-        const bool commit
-            = index.row() < m_rows.size() && m_rows.at(index.row()).kind == TSLGitCommitListRowItem::Commit;
+        const bool commit = isShown(index.row()) && m_rows->at(index.row()).kind == TSLGitCommitListRowItem::Commit;
         return commit ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::ItemIsEnabled;
     }
 
 private:
-    QList<TSLGitCommitListRowItem> m_rows;
+    bool isShown(int row) const { return m_rows && row >= 0 && row < m_rowCount && row < m_rows->size(); }
+
+    const QList<TSLGitCommitListRowItem> *m_rows = nullptr;
+    int m_rowCount = 0;
 };
 
 TSLGitCommitListViewController::TSLGitCommitListViewController(QObject *parent)
@@ -213,25 +212,25 @@ void TSLGitCommitListViewController::applyFilter()
     m_filterString = filter;
     if (*m_sideTable != m_commitSideByHash)
         m_sideTable = std::make_shared<const TSLCommitGraphLayout::SideTable>(m_commitSideByHash);
-    m_presentation = m_rowBuilder.presentation(m_commitArray, m_contextItems, m_sideTable, m_nameTable, filter);
+    m_rowBuilder.presentation(m_commitArray, m_contextItems, m_sideTable, m_nameTable, filter);
     rebuildBranchNameByLane();
     if (!m_tableView)
         return;
-    if (m_presentation.keptRowCount >= 0 && m_presentation.keptRowCount == m_model->rowCount()) {
+    if (presentation().keptRowCount >= 0 && presentation().keptRowCount == m_model->rowCount()) {
         continueRows();
         return;
     }
     m_tableView->dropCells();
-    m_model->setRows(m_presentation.rows);
+    m_model->setRows(presentation().rows);
     QList<int> headerRows;
-    for (int row = 0; row < m_presentation.rows.size(); ++row)
-        if (m_presentation.rows.at(row).kind == TSLGitCommitListRowItem::Header)
+    for (int row = 0; row < presentation().rows.size(); ++row)
+        if (presentation().rows.at(row).kind == TSLGitCommitListRowItem::Header)
             headerRows.append(row);
     m_tableView->setRowHeights(CommitRowHeight, headerRows, HeaderRowHeight);
     m_currentGraphGutterWidth = 0;
     m_tableView->fillVisibleCells();
     updateGraphGutterWidthForVisibleRows();
-    m_noResultsOverlayView->setHidden(filter.isEmpty() || !m_presentation.rows.isEmpty());
+    m_noResultsOverlayView->setHidden(filter.isEmpty() || !presentation().rows.isEmpty());
     m_tableView->setHidden(!m_noResultsOverlayView->isHidden());
     refreshLayoutForVisibleWidth();
     updateSelectionForSelectedCommitHash();
@@ -241,12 +240,12 @@ void TSLGitCommitListViewController::applyFilter()
 // rows after them are added.
 void TSLGitCommitListViewController::continueRows()
 {
-    const int kept = int(m_presentation.keptRowCount);
-    m_model->continueWithRows(m_presentation.rows);
-    for (int row = kept; row < m_presentation.rows.size(); ++row)
-        if (m_presentation.rows.at(row).kind == TSLGitCommitListRowItem::Header)
+    const int kept = int(presentation().keptRowCount);
+    m_model->continueWithRows(presentation().rows);
+    for (int row = kept; row < presentation().rows.size(); ++row)
+        if (presentation().rows.at(row).kind == TSLGitCommitListRowItem::Header)
             m_tableView->setRowHeight(row, HeaderRowHeight);
-    const QSet<qsizetype> regraphed(m_presentation.regraphedRows.cbegin(), m_presentation.regraphedRows.cend());
+    const QSet<qsizetype> regraphed(presentation().regraphedRows.cbegin(), presentation().regraphedRows.cend());
     for (int row : m_tableView->cellRows()) {
         QWidget *cell = m_tableView->existingCellForRow(row);
         auto *graphCell = cell ? cell->findChild<TSLCommitGraphCellView *>() : nullptr;
@@ -254,12 +253,12 @@ void TSLGitCommitListViewController::continueRows()
             continue;
         graphCell->graphView()->setBranchNameByLane(m_branchNameByLane);
         if (regraphed.contains(row))
-            graphCell->graphView()->setRow(m_presentation.rows.at(row).graphRow);
+            graphCell->graphView()->setRow(presentation().rows.at(row).graphRow);
     }
     m_tableView->fillVisibleCells();
     updateGraphGutterWidthForVisibleRows();
     // A chosen commit that arrives with the new rows is selected, as a rebuild selects it.
-    if (m_presentation.rowIndexByCommitHash.value(m_selectedCommitHash, -1) >= kept)
+    if (presentation().rowIndexByCommitHash.value(m_selectedCommitHash, -1) >= kept)
         updateSelectionForSelectedCommitHash();
 }
 
@@ -271,7 +270,7 @@ void TSLGitCommitListViewController::rebuildBranchNameByLane()
     const QString baseName = m_comparisonRefNames.value(bothSides ? 0 : 1);
     const QString branchName = bothSides ? m_comparisonRefNames.value(1) : QString();
     QHash<qint64, QString> names;
-    for (const TSLCommitGraphBranch &branch : std::as_const(m_presentation.graphBranches)) {
+    for (const TSLCommitGraphBranch &branch : std::as_const(presentation().graphBranches)) {
         QString name = branch.name;
         if (branch.role == TSLCommitGraphBranch::RoleBase && !baseName.isEmpty())
             name = baseName;
@@ -289,17 +288,17 @@ double TSLGitCommitListViewController::graphGutterWidthForLaneCount(qint64 laneC
 
 double TSLGitCommitListViewController::graphGutterWidthForVisibleRows()
 {
-    if (!m_tableView || m_presentation.rows.isEmpty())
-        return graphGutterWidthForLaneCount(m_presentation.graphLaneCount);
+    if (!m_tableView || presentation().rows.isEmpty())
+        return graphGutterWidthForLaneCount(presentation().graphLaneCount);
     const int first = m_tableView->rowAt(0);
     int last = m_tableView->rowAt(m_tableView->viewport()->height() - 1);
     if (first < 0)
-        return graphGutterWidthForLaneCount(m_presentation.graphLaneCount);
+        return graphGutterWidthForLaneCount(presentation().graphLaneCount);
     if (last < 0)
-        last = int(m_presentation.rows.size()) - 1;
+        last = int(presentation().rows.size()) - 1;
     qint64 lanes = 1;
     for (int row = first; row <= last; ++row)
-        if (const auto &graphRow = m_presentation.rows.at(row).graphRow)
+        if (const auto &graphRow = presentation().rows.at(row).graphRow)
             lanes = std::max(lanes, graphRow->laneCount());
     return graphGutterWidthForLaneCount(lanes);
 }
@@ -330,16 +329,16 @@ void TSLGitCommitListViewController::refreshLayoutForVisibleWidth()
 
 QWidget *TSLGitCommitListViewController::cellForRow(int row)
 {
-    if (row < 0 || row >= m_presentation.rows.size())
+    if (row < 0 || row >= presentation().rows.size())
         return nullptr;
-    const TSLGitCommitListRowItem &item = m_presentation.rows.at(row);
+    const TSLGitCommitListRowItem &item = presentation().rows.at(row);
     if (item.kind == TSLGitCommitListRowItem::Header) {
         auto *header = new TSLCommitListHeaderCellView;
         header->setTitle(item.title);
         return header;
     }
     if (m_currentGraphGutterWidth <= 0)
-        m_currentGraphGutterWidth = graphGutterWidthForLaneCount(m_presentation.graphLaneCount);
+        m_currentGraphGutterWidth = graphGutterWidthForLaneCount(presentation().graphLaneCount);
     if (item.kind == TSLGitCommitListRowItem::Context) {
         auto *context = new TSLCommitListContextCellView;
         context->setGraphGutterWidth(m_currentGraphGutterWidth);
@@ -373,9 +372,9 @@ void TSLGitCommitListViewController::updateSelectionForSelectedCommitHash()
     if (!m_tableView)
         return;
     const qsizetype row
-        = m_selectedCommitHash.isEmpty() ? -1 : m_presentation.rowIndexByCommitHash.value(m_selectedCommitHash, -1);
+        = m_selectedCommitHash.isEmpty() ? -1 : presentation().rowIndexByCommitHash.value(m_selectedCommitHash, -1);
     m_suppressSelectionHandler = true;
-    if (row >= 0 && row < m_presentation.rows.size())
+    if (row >= 0 && row < presentation().rows.size())
         m_tableView->selectRowAlone(int(row));
     else if (m_tableView->selectedRow() >= 0)
         m_tableView->clearSelection();
@@ -388,9 +387,9 @@ void TSLGitCommitListViewController::tableViewSelectionDidChange()
     if (m_suppressSelectionHandler)
         return;
     const int row = m_tableView->selectedRow();
-    if (row < 0 || row >= m_presentation.rows.size())
+    if (row < 0 || row >= presentation().rows.size())
         return;
-    const CommitPointer commit = m_presentation.rows.at(row).commit;
+    const CommitPointer commit = presentation().rows.at(row).commit;
     if (!commit)
         return;
     setSelectedCommitHash(commit->commitHash());
@@ -407,9 +406,9 @@ void TSLGitCommitListViewController::tableViewAction(int row)
         m_ignoreNextTableAction = false;
         return;
     }
-    if (row < 0 || row >= m_presentation.rows.size())
+    if (row < 0 || row >= presentation().rows.size())
         return;
-    const CommitPointer commit = m_presentation.rows.at(row).commit;
+    const CommitPointer commit = presentation().rows.at(row).commit;
     if (!commit)
         return;
     setSelectedCommitHash(commit->commitHash());
@@ -422,7 +421,7 @@ QRect TSLGitCommitListViewController::anchorRectForCommitHash(const QString &has
     if (!m_tableView)
         return {};
     const qsizetype row
-        = hash.isEmpty() ? m_tableView->selectedRow() : m_presentation.rowIndexByCommitHash.value(hash, -1);
+        = hash.isEmpty() ? m_tableView->selectedRow() : presentation().rowIndexByCommitHash.value(hash, -1);
     if (row < 0 || row >= m_model->rowCount())
         return {};
     return m_tableView->visualRect(m_model->index(int(row), 0));
@@ -430,39 +429,14 @@ QRect TSLGitCommitListViewController::anchorRectForCommitHash(const QString &has
 
 QStringList TSLGitCommitListViewController::tipHashesForCommits(const QList<CommitPointer> &commits)
 {
-    QSet<QString> parents;
-    QSet<QString> listed;
-    for (const CommitPointer &commit : commits) {
-        for (const QString &parent : commit->parentHashes())
-            parents.insert(parent);
-        if (!commit->commitHash().isEmpty())
-            listed.insert(commit->commitHash());
-    }
-    QStringList tips;
-    QSet<QString> added;
-    const auto add = [&](const QString &hash) {
-        if (!added.contains(hash)) {
-            added.insert(hash);
-            tips.append(hash);
-        }
-    };
-    for (const CommitPointer &commit : commits)
-        if (!commit->commitHash().isEmpty() && !parents.contains(commit->commitHash()))
-            add(commit->commitHash());
-    for (const CommitPointer &commit : commits) {
-        const QStringList commitParents = commit->parentHashes();
-        for (qsizetype index = 1; index < commitParents.size(); ++index)
-            if (listed.contains(commitParents.at(index)))
-                add(commitParents.at(index));
-    }
-    return tips;
+    return TSLGitCommitListTips().tipHashesForCommits(commits);
 }
 
 void TSLGitCommitListViewController::scheduleRefNameLookupForCommits()
 {
     if (m_commits.isEmpty())
         return;
-    const QStringList tips = tipHashesForCommits(m_commits);
+    const QStringList &tips = m_tips.tipHashesForCommits(m_commits);
     // A history streaming in mostly adds older commits below the same tips: their names are
     // asked already (or known), and asking again would rebuild the list once more for nothing.
     if (tips == m_refNameTipsAsked)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TSLGitCommitListRowBuilder.h"
+#include "TSLGitCommitListTips.h"
 
 #include <QHash>
 #include <QList>
@@ -63,8 +64,8 @@ public:
     void setSelectedCommitHash(const QString &hash);
     void setSelectionHandler(SelectionHandler handler) { m_selectionHandler = std::move(handler); }
     bool supportsFiltering() const { return m_commits.size() + m_contextItems.size() > 1; }
-    QList<TSLCommitGraphBranch> graphBranches() const { return m_presentation.graphBranches; }
-    const TSLGitCommitListPresentation &presentation() const { return m_presentation; }
+    QList<TSLCommitGraphBranch> graphBranches() const { return presentation().graphBranches; }
+    const TSLGitCommitListPresentation &presentation() const { return m_rowBuilder.built(); }
     const QHash<qint64, QString> &branchNameByLane() const { return m_branchNameByLane; }
     const QHash<QString, QString> &refNamesByCommitHash() const { return m_refNamesByCommitHash; }
     // How often the list was rebuilt, for tests.
@@ -109,12 +110,12 @@ private:
     bool m_ignoreNextTableAction = false;
     QString m_filterString;
     TSLGitCommitListRowBuilder m_rowBuilder;
-    TSLGitCommitListPresentation m_presentation;
     double m_currentGraphGutterWidth = 0;
     QHash<qint64, QString> m_branchNameByLane;
     QHash<QString, QString> m_refNamesByCommitHash;
     std::shared_ptr<const TSLCommitGraphLayout::NameTable> m_nameTable;
     quint64 m_refNameLookupGeneration = 0;
+    TSLGitCommitListTips m_tips;
     // The tips of the latest name request.
     QStringList m_refNameTipsAsked;
     int m_rebuildCount = 0;

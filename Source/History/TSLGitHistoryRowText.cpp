@@ -3,6 +3,10 @@
 #include "TSLGitCommit.h"
 #include "TSLGitHistorySectioning.h"
 
+#include <QStringBuilder>
+
+#include <algorithm>
+
 QDateTime TSLGitHistoryRowText::dateForCommit(const TSLGitCommit &commit)
 {
     return commit.committerDate().isValid() ? commit.committerDate() : commit.authorDate();
@@ -26,8 +30,16 @@ QString TSLGitHistoryRowText::subtitleForCommit(const TSLGitCommit &commit, cons
 
 QString TSLGitHistoryRowText::filterTextForCommit(const TSLGitCommit &commit)
 {
-    return QStringLiteral("%1 %2 %3 %4 %5 %6")
-        .arg(commit.shortHash(), commit.commitHash(), commit.authorName(), commit.authorEmail(), commit.summary(),
-             commit.message())
-        .toLower();
+    // Made for every commit of a list: joined in one allocation and lower-cased in place, ASCII
+    // (hashes, most names and messages) without the Unicode tables.
+    const QLatin1Char space(' ');
+    QString text = commit.shortHash() % space % commit.commitHash() % space % commit.authorName() % space
+        % commit.authorEmail() % space % commit.summary() % space % commit.message();
+    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii)
+        return std::move(text).toLower();
+    for (char16_t *c = reinterpret_cast<char16_t *>(text.data()), *end = c + text.size(); c != end; ++c)
+        if (*c >= u'A' && *c <= u'Z')
+            *c += u'a' - u'A';
+    return text;
 }

@@ -165,6 +165,31 @@ TEST(ChangesetCommitHistoryLoader, RightSideAnAncestorOfTheLeftHasNoCommitsOfIts
     EXPECT_EQ(both->comparisonRefNames, QStringList({"main", "base"}));
 }
 
+// A left side that the right one descends from has no commits of its own: both sides list the
+// right side's commits alone, without sides, from a root commit or from any other.
+TEST(ChangesetCommitHistoryLoader, BothSidesOfALeftSideTheRightDescendsFromListTheRightSideAlone)
+{
+    HistoryLoaderRepository &repository = historyLoaderRepository();
+    const struct
+    {
+        const char *left;
+        const char *right;
+    } cases[] = {{"base", "feature"}, {"base", "main"}, {"m1", "m2"}, {"f1", "feature"}};
+    for (const auto &sides : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(sides.left, sides.right).toStdString());
+        const auto configuration
+            = TGCDifftoolConfiguration::makeWithURL(repository.url(), {sides.left, "", sides.right});
+        const auto both = loadHistory(configuration, Mode::BothSides);
+        const auto rightOnly = loadHistory(configuration, Mode::RightSideOnly);
+        EXPECT_EQ(historyLoaderHashSet(both->commits),
+                  repository.revList({sides.right, QStringLiteral("^") + sides.left}));
+        EXPECT_EQ(historyLoaderHashes(both->commits), historyLoaderHashes(rightOnly->commits));
+        EXPECT_EQ(both->infoText, rightOnly->infoText);
+        EXPECT_EQ(bool(both->singleCommit), bool(rightOnly->singleCommit));
+        EXPECT_TRUE(both->commitSideByHash.isEmpty());
+    }
+}
+
 // "..." between the sides, or "--merge-base": the history starts at the merge base, so the left
 // side has nothing of its own and the switch says nothing.
 TEST(ChangesetCommitHistoryLoader, MergeBaseComparisonsStartAtTheMergeBase)

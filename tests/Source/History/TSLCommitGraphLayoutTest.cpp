@@ -390,6 +390,21 @@ std::vector<GraphCommit> generatedHistory(QRandomGenerator &random)
     return history;
 }
 
+// Random sides for every commit when asked, and a name for one commit in ten.
+std::pair<TSLCommitGraphLayout::SideTable, TSLCommitGraphLayout::NameTable>
+generatedSidesAndNames(QRandomGenerator &random, const std::vector<GraphCommit> &history, bool withSides)
+{
+    TSLCommitGraphLayout::SideTable sides;
+    TSLCommitGraphLayout::NameTable names;
+    for (const GraphCommit &commit : history) {
+        if (withSides)
+            sides.insert(commit.hash, random.bounded(2));
+        if (random.bounded(10) == 0)
+            names.insert(commit.hash, QStringLiteral("topic%1").arg(random.bounded(6)));
+    }
+    return {sides, names};
+}
+
 } // namespace
 
 TEST(TSLCommitGraphLayoutTest, SweepMatchesAScanOfEveryChain)
@@ -397,14 +412,7 @@ TEST(TSLCommitGraphLayoutTest, SweepMatchesAScanOfEveryChain)
     QRandomGenerator random(20261215);
     for (int round = 0; round < 300; ++round) {
         const std::vector<GraphCommit> history = generatedHistory(random);
-        TSLCommitGraphLayout::SideTable sides;
-        TSLCommitGraphLayout::NameTable names;
-        for (const GraphCommit &commit : history) {
-            if (round % 3 == 1)
-                sides.insert(commit.hash, random.bounded(2));
-            if (random.bounded(10) == 0)
-                names.insert(commit.hash, QStringLiteral("topic%1").arg(random.bounded(6)));
-        }
+        auto [sides, names] = generatedSidesAndNames(random, history, round % 3 == 1);
         const TSLCommitGraphLayout layout(graphCommits(history), sides, names);
         QSet<QString> parentHashes;
         for (const GraphCommit &commit : history)
@@ -429,5 +437,80 @@ TEST(TSLCommitGraphLayoutTest, SweepMatchesAScanOfEveryChain)
                 }
             }
         }
+    }
+}
+
+namespace {
+
+// Everything a layout says of its commits, for comparing two layouts.
+QStringList describedLayout(const TSLCommitGraphLayout &layout, const TSLCommitGraphLayout::CommitList &commits)
+{
+    QStringList lines = {QStringLiteral("lanes %1").arg(layout.laneCount())};
+    for (qsizetype index = 0; index < commits.size(); ++index) {
+        const auto row = layout.rowAt(index);
+        EXPECT_EQ(row, layout.rowForCommitHash(commits[index]->commitHash())) << index;
+        QString line = QStringLiteral("row %1 chain %2")
+                           .arg(index)
+                           .arg(layout.chainIndexForCommitHash(commits[index]->commitHash()));
+        if (row)
+            line += QStringLiteral(": %1 %2 %3 %4 %5 %6")
+                        .arg(row->nodeLane())
+                        .arg(row->nodeColorIndex())
+                        .arg(row->isMerge())
+                        .arg(row->isHead())
+                        .arg(row->laneCount())
+                        .arg(QString::fromStdString(describeEdges(row->edges())));
+        lines.append(line);
+    }
+    for (const TSLCommitGraphChainSpan &span : layout.chainSpans())
+        lines.append(QStringLiteral("span %1 %2 %3 %4")
+                         .arg(span.lane)
+                         .arg(span.colorIndex)
+                         .arg(span.firstRow)
+                         .arg(span.lastRow));
+    for (const TSLCommitGraphBranch &branch : layout.branches())
+        lines.append(QStringLiteral("branch %1 %2 %3 %4")
+                         .arg(branch.colorIndex)
+                         .arg(branch.lane)
+                         .arg(qint64(branch.role))
+                         .arg(branch.name));
+    return lines;
+}
+
+} // namespace
+
+// A layout extending the one of the list's first commits equals the layout made at once, whatever
+// the batches: parents that come in a later batch or never, a child after its parent, a hash
+// listed twice, names and sides.
+TEST(TSLCommitGraphLayoutTest, ExtendingALayoutEqualsMakingItAtOnce)
+{
+    QRandomGenerator random(20261218);
+    for (int round = 0; round < 120; ++round) {
+        std::vector<GraphCommit> history = generatedHistory(random);
+        if (round % 4 == 1 && history.size() > 2) {
+            const size_t at = random.bounded(quint32(history.size() - 1));
+            std::swap(history[at], history[at + 1]);
+        }
+        if (round % 4 == 2)
+            history.push_back(history[random.bounded(quint32(history.size()))]);
+        auto [sides, names] = generatedSidesAndNames(random, history, round % 3 == 1);
+        const TSLCommitGraphLayout::CommitList commits = graphCommits(history);
+        std::shared_ptr<const TSLCommitGraphLayout> extended;
+        for (qsizetype end = 0; end < commits.size();) {
+            end = std::min(commits.size(), end + 1 + qsizetype(random.bounded(30)));
+            const TSLCommitGraphLayout::CommitList batch = commits.mid(0, end);
+            // Half the rounds hand over the only reference to the layout extended.
+            auto layout = std::make_shared<const TSLCommitGraphLayout>(
+                batch, sides, names, round % 2 ? std::exchange(extended, nullptr) : extended);
+            ASSERT_EQ(describedLayout(*layout, batch),
+                      describedLayout(TSLCommitGraphLayout(batch, sides, names), batch))
+                << "round " << round << " end " << end;
+            extended = std::move(layout);
+        }
+        // The same commits with new names.
+        names.insert(history.front().hash, QStringLiteral("main"));
+        ASSERT_EQ(describedLayout(TSLCommitGraphLayout(commits, sides, names, extended), commits),
+                  describedLayout(TSLCommitGraphLayout(commits, sides, names), commits))
+            << "round " << round;
     }
 }

@@ -209,6 +209,37 @@ TEST(TSLGitCommitListRowBuilderTest, RowTexts)
     EXPECT_EQ(TSLGitHistoryDateFormatting::sectionTitleForDate(localDay(2001, 2, 3)), QStringLiteral("2001"));
 }
 
+// The filter text is the commit's texts joined and lower-cased as Qt lower-cases them, whatever
+// letters they hold.
+TEST(TSLGitCommitListRowBuilderTest, FilterTextLowerCasesEveryLetter)
+{
+    const struct
+    {
+        const char *author;
+        const char *summary;
+        const char *message;
+    } cases[] = {
+        {"ADA Z", "Fix [Bug] @Zero_Day", "Fix [Bug] @Zero_Day\n\nAZaz09{}"},
+        {"\u00C4rger \u0130", "\u00D6L \u03A3\u0391", "\u00D6L \u03A3\u0391 and ASCII"},
+        {"Ren\u00E9", "Emoji \U0001F600 OK", ""},
+    };
+    for (const auto &entry : cases) {
+        TGICommitInformation information;
+        information.commitHash = QStringLiteral("ABCDEF0123456789ABCDEF0123456789ABCDEF01");
+        information.authorName = QString::fromUtf8(entry.author);
+        information.authorEmail = QStringLiteral("Someone@Example.ORG");
+        information.summary = QString::fromUtf8(entry.summary);
+        information.message = QString::fromUtf8(entry.message);
+        const auto commit = historyTestCommit(information);
+        EXPECT_EQ(TSLGitHistoryRowText::filterTextForCommit(*commit),
+                  QStringLiteral("%1 %2 %3 %4 %5 %6")
+                      .arg(commit->shortHash(), commit->commitHash(), commit->authorName(), commit->authorEmail(),
+                           commit->summary(), commit->message())
+                      .toLower())
+            << entry.author;
+    }
+}
+
 // Across a change to summer time, every seven minutes over three days: the
 // day of each date as the local time zone gives it.
 TEST(TSLGitCommitListRowBuilderTest, LocalDayAcrossAZoneChange)
