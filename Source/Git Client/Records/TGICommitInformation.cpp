@@ -125,6 +125,61 @@ TGICommitInformation TGICommitInformation::fromCbor(const QCborMap &map)
     return commit;
 }
 
+static QDateTime readDate(QCborStreamReader &reader)
+{
+    const std::optional<qint64> seconds = readInteger(reader);
+    return seconds ? QDateTime::fromSecsSinceEpoch(*seconds, Qt::UTC) : QDateTime();
+}
+
+static QTimeZone readTimeZone(QCborStreamReader &reader)
+{
+    const std::optional<qint64> offset = readInteger(reader);
+    return offset ? TGICommitInformation::timeZoneWithOffset(int(*offset)) : QTimeZone();
+}
+
+TGICommitInformation TGICommitInformation::readCbor(QCborStreamReader &reader)
+{
+    TGICommitInformation commit;
+    readMap(reader, [&commit](QLatin1String key, QCborStreamReader &value) {
+        if (key == kCommitHash)
+            commit.commitHash = readText(value);
+        else if (key == kFirstParentHash)
+            commit.firstParentHash = readText(value);
+        else if (key == kParentHashes)
+            readArray(value, [&commit](QCborStreamReader &parent) {
+                if (const QString hash = readText(parent); !hash.isNull())
+                    commit.parentHashes.append(hash);
+            });
+        else if (key == kAuthorName)
+            commit.authorName = readText(value);
+        else if (key == kAuthorEmail)
+            commit.authorEmail = readText(value);
+        else if (key == kAuthorDate)
+            commit.authorDate = readDate(value);
+        else if (key == kAuthorTimeZone)
+            commit.authorTimeZone = readTimeZone(value);
+        else if (key == kCommitterName)
+            commit.committerName = readText(value);
+        else if (key == kCommitterEmail)
+            commit.committerEmail = readText(value);
+        else if (key == kCommitterDate)
+            commit.committerDate = readDate(value);
+        else if (key == kCommitterTimeZone)
+            commit.committerTimeZone = readTimeZone(value);
+        else if (key == kMessageEncoding)
+            commit.messageEncoding = quint64(readInteger(value).value_or(0));
+        else if (key == kMessage)
+            commit.message = readText(value);
+        else if (key == kSummary)
+            commit.summary = readText(value);
+        else if (key == kBody)
+            commit.body = readText(value);
+        else
+            value.next();
+    });
+    return commit;
+}
+
 size_t qHash(const TGICommitInformation &commit, size_t seed)
 {
     return qHash(commit.commitHash, seed);

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTimeZone>
 
+class QCborStreamReader;
 class QCborStreamWriter;
 
 // One commit as the Git service reads it. Every field may be absent (a null
@@ -41,6 +42,9 @@ struct TGICommitInformation
     void writeCbor(QCborStreamWriter &writer) const;
     QCborMap toCbor() const;
     static TGICommitInformation fromCbor(const QCborMap &map);
+    // The same record as fromCbor gives, read straight from the stream: a history's thousands
+    // of records skip building a value each. Moves past the value the reader stands on.
+    static TGICommitInformation readCbor(QCborStreamReader &reader);
     // The zone of a signature's offset from UTC in seconds. A history's commits share a few
     // offsets: each thread makes a zone once per offset instead of once per signature.
     static QTimeZone timeZoneWithOffset(int offsetSeconds);

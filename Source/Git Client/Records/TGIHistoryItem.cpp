@@ -37,3 +37,21 @@ TGIHistoryItem TGIHistoryItem::fromCbor(const QCborMap &map)
     item.changeType = map.value(kChangeType).toInteger(0);
     return item;
 }
+
+TGIHistoryItem TGIHistoryItem::readCbor(QCborStreamReader &reader)
+{
+    TGIHistoryItem item;
+    readMap(reader, [&item](QLatin1String key, QCborStreamReader &value) {
+        if (key == kRelativePath)
+            item.relativePath = readText(value);
+        else if (key == kRelativePathBeforeRename)
+            item.relativePathBeforeRename = readText(value);
+        else if (key == kCommitInformation)
+            item.commitInformation = TGICommitInformation::readCbor(value);
+        else if (key == kChangeType)
+            item.changeType = readInteger(value).value_or(0);
+        else
+            value.next();
+    });
+    return item;
+}

@@ -5,6 +5,7 @@
 #include <QCborMap>
 #include <QString>
 
+class QCborStreamReader;
 class QCborStreamWriter;
 
 // One file in one commit: an entry of a file's history or of a commit's list
@@ -27,6 +28,8 @@ struct TGIHistoryItem
     void writeCbor(QCborStreamWriter &writer) const;
     QCborMap toCbor() const;
     static TGIHistoryItem fromCbor(const QCborMap &map);
+    // The same item as fromCbor gives, read straight from the stream; moves past the value.
+    static TGIHistoryItem readCbor(QCborStreamReader &reader);
 
     bool operator==(const TGIHistoryItem &other) const
     {
