@@ -7,7 +7,7 @@
 #include <QTimeZone>
 
 class QCborStreamReader;
-class QCborStreamWriter;
+class TGICborWriter;
 
 // One commit as the Git service reads it. Every field may be absent (a null
 // string, an invalid date or time zone): decoding never fails, and users
@@ -37,9 +37,9 @@ struct TGICommitInformation
     // The first 8 characters of the hash when it is longer, else the whole hash (null without one).
     QString shortHash() const;
 
-    // One CBOR map, written straight to the stream: a history's thousands of records skip
+    // One CBOR map, written straight to the bytes: a history's thousands of records skip
     // building a map each. toCbor is the same map as a value.
-    void writeCbor(QCborStreamWriter &writer) const;
+    void writeCbor(TGICborWriter &writer) const;
     QCborMap toCbor() const;
     static TGICommitInformation fromCbor(const QCborMap &map);
     // The same record as fromCbor gives, read straight from the stream: a history's thousands

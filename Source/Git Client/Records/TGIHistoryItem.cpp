@@ -2,8 +2,6 @@
 
 #include "TGIRecordCoding.h"
 
-#include <QCborStreamWriter>
-
 using namespace TGIRecordCoding;
 
 static const QLatin1String kRelativePath("relativePath");
@@ -11,7 +9,7 @@ static const QLatin1String kRelativePathBeforeRename("relativePathBeforeRename")
 static const QLatin1String kCommitInformation("commitInformation");
 static const QLatin1String kChangeType("changeType");
 
-void TGIHistoryItem::writeCbor(QCborStreamWriter &writer) const
+void TGIHistoryItem::writeCbor(TGICborWriter &writer) const
 {
     writer.startMap();
     writeString(writer, kRelativePath, relativePath);
@@ -25,7 +23,7 @@ void TGIHistoryItem::writeCbor(QCborStreamWriter &writer) const
 
 QCborMap TGIHistoryItem::toCbor() const
 {
-    return mapWrittenBy([this](QCborStreamWriter &writer) { writeCbor(writer); });
+    return mapWrittenBy([this](TGICborWriter &writer) { writeCbor(writer); });
 }
 
 TGIHistoryItem TGIHistoryItem::fromCbor(const QCborMap &map)

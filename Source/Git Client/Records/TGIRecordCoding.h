@@ -1,8 +1,9 @@
 #pragma once
 
+#include "TGICborWriter.h"
+
 #include <QCborMap>
 #include <QCborStreamReader>
-#include <QCborStreamWriter>
 #include <QCborValue>
 #include <QString>
 #include <QUrl>
@@ -21,7 +22,7 @@ inline void insertString(QCborMap &map, QLatin1String key, const QString &value)
         map.insert(key, value);
 }
 
-inline void writeString(QCborStreamWriter &writer, QLatin1String key, const QString &value)
+inline void writeString(TGICborWriter &writer, QLatin1String key, const QString &value)
 {
     if (!value.isNull()) {
         writer.append(key);
@@ -33,10 +34,8 @@ inline void writeString(QCborStreamWriter &writer, QLatin1String key, const QStr
 template <typename Write> QCborMap mapWrittenBy(const Write &write)
 {
     QByteArray bytes;
-    {
-        QCborStreamWriter writer(&bytes);
-        write(writer);
-    }
+    TGICborWriter writer(bytes);
+    write(writer);
     return QCborValue::fromCbor(bytes).toMap();
 }
 

@@ -1,5 +1,6 @@
 #include "TGIServiceOperations.h"
 
+#include "TGICborWriter.h"
 #include "TGIRepositoryReader.h"
 #include "TGIServiceProtocol.h"
 
@@ -69,8 +70,8 @@ static QCborArray inBatches(const Request &request, QLatin1String event, qsizety
 {
     static constexpr qsizetype FirstBatchSize = 100;
     QByteArray written;
+    TGICborWriter recordWriter(written);
     qsizetype count = 0;
-    auto recordWriter = std::make_unique<QCborStreamWriter>(&written);
     // The records' bytes as they are, in an array of unstated length: a writer counts
     // only the items it wrote itself.
     const auto writeBatch = [&written](QCborStreamWriter &writer) {
@@ -80,7 +81,7 @@ static QCborArray inBatches(const Request &request, QLatin1String event, qsizety
     };
     qsizetype batchSize = FirstBatchSize;
     walk([&](const Record &record) {
-        record.writeCbor(*recordWriter);
+        record.writeCbor(recordWriter);
         if (++count < batchSize)
             return;
         request.writeEvent(event, [&writeBatch](QCborStreamWriter &writer) {
@@ -88,13 +89,10 @@ static QCborArray inBatches(const Request &request, QLatin1String event, qsizety
             writeBatch(writer);
             writer.endArray();
         });
-        recordWriter.reset();
         written.clear();
-        recordWriter = std::make_unique<QCborStreamWriter>(&written);
         count = 0;
         batchSize = std::min(batchSize * 4, largestBatchSize);
     });
-    recordWriter.reset();
     QByteArray rest;
     {
         QCborStreamWriter writer(&rest);

@@ -1,3 +1,4 @@
+#include "TGICborWriter.h"
 #include "TGICommitInformation.h"
 #include "TGIHistoryItem.h"
 #include "TGIRepositoryDescriptor.h"
@@ -10,6 +11,8 @@
 #include <QCborValue>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -121,6 +124,53 @@ TEST(TGIRecords, HistoryItemsKeepEveryChangeTypeIncludingNoChange)
     EXPECT_TRUE(empty.relativePath.isNull());
 }
 
+// The records' writer gives the bytes Qt's stream writer gives for every shape it writes.
+TEST(TGIRecords, TheRecordsWriterWritesWhatAStreamWriterWrites)
+{
+    const qint64 integers[] = {0,
+                               23,
+                               24,
+                               255,
+                               256,
+                               65535,
+                               65536,
+                               -1,
+                               -24,
+                               -25,
+                               -256,
+                               -257,
+                               -65537,
+                               1ll << 32,
+                               (1ll << 32) - 1,
+                               std::numeric_limits<qint64>::max(),
+                               std::numeric_limits<qint64>::min()};
+    const QString texts[] = {QString(), "", "summary", QString::fromUtf8("Ünïcode 名前 😀"), QString(70000, 'x')};
+    QByteArray ours;
+    QByteArray theirs;
+    TGICborWriter writer(ours);
+    QCborStreamWriter stream(&theirs);
+    writer.startMap();
+    stream.startMap();
+    for (const qint64 value : integers) {
+        writer.append(QLatin1String("key"));
+        stream.append(QLatin1String("key"));
+        writer.append(value);
+        stream.append(value);
+    }
+    writer.endMap();
+    stream.endMap();
+    for (const qsizetype count : {0, 30}) {
+        writer.startArray(count);
+        stream.startArray(quint64(count));
+        for (qsizetype index = 0; index < count; ++index) {
+            writer.append(texts[index % std::size(texts)]);
+            stream.append(texts[index % std::size(texts)]);
+        }
+        stream.endArray();
+    }
+    EXPECT_EQ(ours.toHex(), theirs.toHex());
+}
+
 // Every field, with whether each string is null: the reader must give exactly what the map gave.
 auto fields(const TGICommitInformation &commit)
 {
@@ -158,7 +208,7 @@ TEST(TGIRecords, ReadingTheStreamGivesWhatTheDecodedMapGives)
 
     const auto encoded = [](const auto &record) {
         QByteArray bytes;
-        QCborStreamWriter writer(&bytes);
+        TGICborWriter writer(bytes);
         record.writeCbor(writer);
         return bytes;
     };
