@@ -41,7 +41,7 @@ void TSCLIMessageFraming::append(const QByteArray &bytes)
     m_buffer.append(bytes);
 }
 
-std::optional<QCborMap> TSCLIMessageFraming::takeMessage()
+std::optional<QByteArray> TSCLIMessageFraming::takeFrame()
 {
     const qsizetype available = m_buffer.size() - m_taken;
     if (m_bad || available < kLengthSize)
@@ -54,10 +54,17 @@ std::optional<QCborMap> TSCLIMessageFraming::takeMessage()
     }
     if (available < kLengthSize + qsizetype(length))
         return std::nullopt;
-    QCborParserError error;
-    const QCborValue value
-        = QCborValue::fromCbor(reinterpret_cast<const quint8 *>(start + kLengthSize), qsizetype(length), &error);
     m_taken += kLengthSize + qsizetype(length);
+    return QByteArray(start + kLengthSize, qsizetype(length));
+}
+
+std::optional<QCborMap> TSCLIMessageFraming::takeMessage()
+{
+    const std::optional<QByteArray> frame = takeFrame();
+    if (!frame)
+        return std::nullopt;
+    QCborParserError error;
+    const QCborValue value = QCborValue::fromCbor(*frame, &error);
     if (error.error != QCborError::NoError || !value.isMap()) {
         m_bad = true;
         return std::nullopt;

@@ -30,6 +30,10 @@ public:
     void append(const QByteArray &bytes);
     // The next whole message; nullopt when none is complete yet or the stream is bad.
     std::optional<QCborMap> takeMessage();
+    // The next whole message's bytes, for a reader that streams them: not checked to be a CBOR
+    // map (the reader calls markBad when they are not); nullopt as for takeMessage.
+    std::optional<QByteArray> takeFrame();
+    void markBad() { m_bad = true; }
     bool isBad() const { return m_bad; }
 
 private:

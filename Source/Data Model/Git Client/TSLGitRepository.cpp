@@ -345,8 +345,16 @@ std::optional<QCborArray> TSLGitRepository::synchronousRequest(const QString &op
 void TSLGitRepository::request(const QString &operation, const QCborArray &arguments,
                                TSLGitIntegrationService::Reply completion, TSLGitIntegrationService::Event events)
 {
+    requestWithReaders(operation, arguments, TSLGitIntegrationService::replyReader(std::move(completion)),
+                       TSLGitIntegrationService::eventReader(std::move(events)));
+}
+
+void TSLGitRepository::requestWithReaders(const QString &operation, const QCborArray &arguments,
+                                          TSLGitIntegrationService::ReplyReader completion,
+                                          TSLGitIntegrationService::EventReader events)
+{
     if (const std::shared_ptr<TSLGitIntegrationService> service = connectedService())
-        service->call(operation, arguments, std::move(completion), std::move(events));
+        service->callWithReaders(operation, arguments, std::move(completion), std::move(events));
     else
         qWarning().noquote() << QStringLiteral("error: no Git service connection for %1").arg(gitURL().toString());
 }

@@ -107,6 +107,10 @@ public:
     // The completion runs on the connection's reply thread, never after a failure.
     void request(const QString &operation, const QCborArray &arguments, TSLGitIntegrationService::Reply completion,
                  TSLGitIntegrationService::Event events = {});
+    // The same, its handlers reading the reply and the events straight from the messages.
+    void requestWithReaders(const QString &operation, const QCborArray &arguments,
+                            TSLGitIntegrationService::ReplyReader completion,
+                            TSLGitIntegrationService::EventReader events);
 
     // References and the commits they name.
     TSLGitRepositoryReferences &references() { return m_references; }

@@ -1,10 +1,12 @@
 #include "TSLGitRepository.h"
 
 #include "TGIHistoryItem.h"
+#include "TGIRecordCoding.h"
 #include "TGIServiceProtocol.h"
 #include "TSLGitCommit.h"
 
 #include <QCborMap>
+#include <QCborStreamReader>
 #include <QCoreApplication>
 #include <QDir>
 #include <QMetaObject>
@@ -21,11 +23,37 @@ TSLGitRepository::CommitPointer TSLGitRepository::commitFromRecord(const QCborVa
     return TSLGitCommit::make(shared_from_this(), TGICommitInformation::fromCbor(record.toMap()));
 }
 
+static std::optional<TSLGitHistoryItem> historyItemOf(const std::shared_ptr<TSLGitRepository> &repository,
+                                                      const TGIHistoryItem &item)
+{
+    return TSLGitHistoryItem::withCommit(TSLGitCommit::make(repository, item.commitInformation), item.relativePath,
+                                         item.relativePathBeforeRename, item.changeType);
+}
+
 std::optional<TSLGitHistoryItem> TSLGitRepository::historyItemFromRecord(const QCborValue &record)
 {
-    const TGIHistoryItem item = TGIHistoryItem::fromCbor(record.toMap());
-    return TSLGitHistoryItem::withCommit(TSLGitCommit::make(shared_from_this(), item.commitInformation),
-                                         item.relativePath, item.relativePathBeforeRename, item.changeType);
+    return historyItemOf(shared_from_this(), TGIHistoryItem::fromCbor(record.toMap()));
+}
+
+// Each record of the list that is the first value of a reply or of an event's arguments.
+template <typename ReadRecord> static void readRecordList(QCborStreamReader &reader, const ReadRecord &readRecord)
+{
+    bool first = true;
+    TGIRecordCoding::readArray(reader, [&](QCborStreamReader &value) {
+        if (std::exchange(first, false))
+            TGIRecordCoding::readArray(value, readRecord);
+        else
+            value.next();
+    });
+}
+
+static void readHistoryItems(const std::shared_ptr<TSLGitRepository> &repository, QCborStreamReader &reader,
+                             QList<TSLGitHistoryItem> &items)
+{
+    readRecordList(reader, [&](QCborStreamReader &record) {
+        if (std::optional<TSLGitHistoryItem> item = historyItemOf(repository, TGIHistoryItem::readCbor(record)))
+            items.append(std::move(*item));
+    });
 }
 
 // The completion of a request whose reply is one commit record.
@@ -35,16 +63,6 @@ static TSLGitIntegrationService::Reply commitReply(const std::shared_ptr<TSLGitR
     return [repository, completion = std::move(completion)](const QCborArray &reply) {
         completion(repository->commitFromRecord(reply.at(0)));
     };
-}
-
-static QList<TSLGitHistoryItem> historyItemsOf(TSLGitRepository &repository, const QCborValue &records)
-{
-    QList<TSLGitHistoryItem> items;
-    for (const QCborValue &record : records.toArray()) {
-        if (std::optional<TSLGitHistoryItem> item = repository.historyItemFromRecord(record))
-            items.append(std::move(*item));
-    }
-    return items;
 }
 
 TSLGitRepository::CommitPointer TSLGitRepository::mostRecentCommitOfFileAtRelativePath(const QString &relativePath)
@@ -122,10 +140,14 @@ void TSLGitRepository::allChangesForCommit(const CommitPointer &commit, HistoryI
         completion({});
         return;
     }
-    request(QStringLiteral("requestAllChangesInCommitForHash:reply:"), {commit->commitHash()},
-            [self = shared_from_this(), completion = std::move(completion)](const QCborArray &reply) {
-                completion(historyItemsOf(*self, reply.at(0)));
-            });
+    requestWithReaders(
+        QStringLiteral("requestAllChangesInCommitForHash:reply:"), {commit->commitHash()},
+        [self = shared_from_this(), completion = std::move(completion)](QCborStreamReader &reply) {
+            QList<TSLGitHistoryItem> items;
+            readHistoryItems(self, reply, items);
+            completion(items);
+        },
+        nullptr);
 }
 
 void TSLGitRepository::commitHistoryForReferenceName(const QString &referenceName, quint64 limit,
@@ -145,15 +167,18 @@ void TSLGitRepository::stopCalculatingCommitHistoryForIdentifier(const QString &
             [](const QCborArray &) {});
 }
 
-static void appendCommitsOf(TSLGitRepository &repository, const QCborValue &records,
-                            QList<TSLGitRepository::CommitPointer> &commits)
+static void readCommits(const std::shared_ptr<TSLGitRepository> &repository, QCborStreamReader &reader,
+                        QList<TSLGitRepository::CommitPointer> &commits)
 {
-    const QCborArray array = records.toArray();
-    commits.reserve(commits.size() + array.size());
-    for (const QCborValue &record : array) {
-        if (TSLGitRepository::CommitPointer found = repository.commitFromRecord(record))
+    readRecordList(reader, [&](QCborStreamReader &record) {
+        if (!record.isMap()) {
+            record.next();
+            return;
+        }
+        if (TSLGitRepository::CommitPointer found
+            = TSLGitCommit::make(repository, TGICommitInformation::readCbor(record)))
             commits.append(std::move(found));
-    }
+    });
 }
 
 void TSLGitRepository::commitHistoryFromCommit(const CommitPointer &commit, const CommitPointer &excludingReachableFrom,
@@ -166,19 +191,19 @@ void TSLGitRepository::commitHistoryFromCommit(const CommitPointer &commit, cons
     // Batches and the reply come on the reply thread, one after the other: the list needs no lock.
     const auto commits = std::make_shared<QList<CommitPointer>>();
     const std::shared_ptr<TSLGitRepository> self = shared_from_this();
-    TSLGitIntegrationService::Event batches
-        = [self, commits, foundSoFar = std::move(foundSoFar)](const QString &event, const QCborArray &arguments) {
+    TSLGitIntegrationService::EventReader batches
+        = [self, commits, foundSoFar = std::move(foundSoFar)](const QString &event, QCborStreamReader &arguments) {
               if (event != TGIServiceProtocol::CommitRangeDidFindCommits)
                   return;
-              appendCommitsOf(*self, arguments.at(0), *commits);
+              readCommits(self, arguments, *commits);
               if (foundSoFar)
                   foundSoFar(*commits);
           };
-    request(
+    requestWithReaders(
         QStringLiteral("requestCommitHistoryFromCommitHash:excludingReachableFromCommitHash:reply:"),
         {commit->commitHash(), excludingReachableFrom->commitHash()},
-        [self, commits, completion = std::move(completion)](const QCborArray &reply) {
-            appendCommitsOf(*self, reply.at(0), *commits);
+        [self, commits, completion = std::move(completion)](QCborStreamReader &reply) {
+            readCommits(self, reply, *commits);
             completion(*commits);
         },
         std::move(batches));
@@ -192,17 +217,18 @@ static void requestFileHistory(TSLGitRepository &repository, const QString &oper
     // Batches and the reply come on the reply thread, one after the other: the list needs no lock.
     const auto items = std::make_shared<QList<TSLGitHistoryItem>>();
     const std::shared_ptr<TSLGitRepository> self = repository.shared_from_this();
-    repository.request(
+    repository.requestWithReaders(
         operation, arguments,
-        [self, items, completion = std::move(completion)](const QCborArray &reply) {
-            items->append(historyItemsOf(*self, reply.at(0)));
+        [self, items, completion = std::move(completion)](QCborStreamReader &reply) {
+            readHistoryItems(self, reply, *items);
             completion(*items);
         },
         [self, items, requestHandler = std::move(requestHandler)](const QString &event,
-                                                                  const QCborArray &eventArguments) {
+                                                                  QCborStreamReader &eventArguments) {
             if (event != TGIServiceProtocol::FileHistoryDidFindItems)
                 return;
-            const QList<TSLGitHistoryItem> batch = historyItemsOf(*self, eventArguments.at(0));
+            QList<TSLGitHistoryItem> batch;
+            readHistoryItems(self, eventArguments, batch);
             items->append(batch);
             if (requestHandler)
                 requestHandler(batch);

@@ -3,10 +3,28 @@
 #include "TSLGitIntegrationServiceDelegate.h"
 #include "TSLGitServiceChannel.h"
 
+#include <QCborStreamReader>
+#include <QCborValue>
 #include <QDebug>
 #include <QThread>
 
 #include <condition_variable>
+
+TSLGitIntegrationService::ReplyReader TSLGitIntegrationService::replyReader(Reply reply)
+{
+    if (!reply)
+        return nullptr;
+    return [reply = std::move(reply)](QCborStreamReader &reader) { reply(QCborValue::fromCbor(reader).toArray()); };
+}
+
+TSLGitIntegrationService::EventReader TSLGitIntegrationService::eventReader(Event event)
+{
+    if (!event)
+        return nullptr;
+    return [event = std::move(event)](const QString &name, QCborStreamReader &reader) {
+        event(name, QCborValue::fromCbor(reader).toArray());
+    };
+}
 
 TSLGitIntegrationService::TSLGitIntegrationService()
     : m_thread(new QThread)
@@ -99,7 +117,8 @@ std::optional<QCborArray> TSLGitIntegrationService::callSynchronously(const QStr
     };
     const auto wait = std::make_shared<Wait>();
     TSLGitServiceChannel::Pending pending;
-    pending.reply = [wait](const QCborArray &reply) {
+    pending.reply = [wait](QCborStreamReader &reader) {
+        const QCborArray reply = QCborValue::fromCbor(reader).toArray();
         std::lock_guard lock(wait->mutex);
         wait->reply = reply;
         wait->finished = true;
@@ -111,7 +130,7 @@ std::optional<QCborArray> TSLGitIntegrationService::callSynchronously(const QStr
         wait->finished = true;
         wait->done.notify_all();
     };
-    pending.event = events;
+    pending.event = eventReader(events);
     qint64 identifier = 0;
     {
         std::lock_guard lock(m_mutex);
@@ -138,6 +157,12 @@ std::optional<QCborArray> TSLGitIntegrationService::callSynchronously(const QStr
 
 void TSLGitIntegrationService::call(const QString &operation, const QCborArray &arguments, Reply completion,
                                     Event events)
+{
+    callWithReaders(operation, arguments, replyReader(std::move(completion)), eventReader(std::move(events)));
+}
+
+void TSLGitIntegrationService::callWithReaders(const QString &operation, const QCborArray &arguments,
+                                               ReplyReader completion, EventReader events)
 {
     TSLGitServiceChannel::Pending pending;
     pending.reply = std::move(completion);

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 
+class QCborStreamReader;
 class QThread;
 class TSLGitIntegrationServiceDelegate;
 class TSLGitServiceChannel;
@@ -26,6 +27,12 @@ class TSLGitIntegrationService
 public:
     using Reply = std::function<void(const QCborArray &reply)>;
     using Event = std::function<void(const QString &event, const QCborArray &arguments)>;
+    // The same, reading the reply's array or the event's arguments straight from the message.
+    using ReplyReader = std::function<void(QCborStreamReader &reply)>;
+    using EventReader = std::function<void(const QString &event, QCborStreamReader &arguments)>;
+    // Readers that build the value and hand it to the handler (none for none).
+    static ReplyReader replyReader(Reply reply);
+    static EventReader eventReader(Event event);
 
     TSLGitIntegrationService();
     ~TSLGitIntegrationService();
@@ -40,6 +47,8 @@ public:
     std::optional<QCborArray> callSynchronously(const QString &operation, const QCborArray &arguments,
                                                 const Event &events = {});
     void call(const QString &operation, const QCborArray &arguments, Reply completion, Event events = {});
+    void callWithReaders(const QString &operation, const QCborArray &arguments, ReplyReader completion,
+                         EventReader events);
 
     // The last operations sent, oldest first.
     QStringList callLog() const;

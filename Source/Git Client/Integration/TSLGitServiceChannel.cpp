@@ -1,11 +1,13 @@
 #include "TSLGitServiceChannel.h"
 
+#include "TGIRecordCoding.h"
 #include "TGIServiceProtocol.h"
 #include "TSCLIPeerCredentials.h"
 #include "TSLGitIntegrationService.h"
 #include "TSLGitServiceLauncher.h"
 
 #include <QCborMap>
+#include <QCborStreamReader>
 #include <QLocalSocket>
 
 using namespace TGIServiceProtocol;
@@ -90,30 +92,82 @@ void TSLGitServiceChannel::failAll(const QString &reason)
 void TSLGitServiceChannel::readReplies()
 {
     m_framing.append(m_socket->readAll());
-    while (std::optional<QCborMap> message = m_framing.takeMessage()) {
-        const qint64 identifier = message->value(IdentifierKey).toInteger(-1);
-        if (message->contains(EventKey)) {
-            std::function<void(const QString &, const QCborArray &)> event;
-            {
-                std::lock_guard lock(m_mutex);
-                event = m_pending.value(identifier).event;
-            }
-            if (event)
-                event(message->value(EventKey).toString(), message->value(ArgumentsKey).toArray());
-            continue;
-        }
-        Pending request;
-        {
-            std::lock_guard lock(m_mutex);
-            request = m_pending.take(identifier);
-        }
-        if (message->contains(ReplyKey)) {
-            if (request.reply)
-                request.reply(message->value(ReplyKey).toArray());
-        } else if (request.failure) {
-            request.failure(message->value(ErrorKey).toString());
-        }
+    while (std::optional<QByteArray> frame = m_framing.takeFrame()) {
+        if (!deliver(*frame))
+            m_framing.markBad();
     }
     if (m_framing.isBad())
         m_socket->abort();
+}
+
+// The reply's values or the event's arguments come last in their message: the handler reads
+// them from where they start, and nothing is read twice.
+bool TSLGitServiceChannel::deliver(const QByteArray &frame)
+{
+    QCborStreamReader reader(frame);
+    if (!reader.isMap())
+        return false;
+    reader.enterContainer();
+    qint64 identifier = -1;
+    std::optional<QString> event;
+    QString error;
+    QVarLengthArray<char, 32> keyBytes;
+    while (reader.lastError() == QCborError::NoError && reader.hasNext()) {
+        keyBytes.clear();
+        TGIRecordCoding::readTextBytes(reader, keyBytes);
+        const QLatin1String key(keyBytes.data(), keyBytes.size());
+        if (key == ReplyKey) {
+            deliverReply(identifier, reader);
+            return reader.lastError() == QCborError::NoError;
+        }
+        if (key == ArgumentsKey && event) {
+            deliverEvent(identifier, *event, reader);
+            return reader.lastError() == QCborError::NoError;
+        }
+        if (key == IdentifierKey)
+            identifier = TGIRecordCoding::readInteger(reader).value_or(-1);
+        else if (key == EventKey)
+            event = TGIRecordCoding::readText(reader);
+        else if (key == ErrorKey)
+            error = TGIRecordCoding::readText(reader);
+        else
+            reader.next();
+    }
+    if (reader.lastError() != QCborError::NoError)
+        return false;
+    if (event) {
+        QCborStreamReader noArguments(QByteArray(1, char(0x80)));
+        deliverEvent(identifier, *event, noArguments);
+        return true;
+    }
+    Pending request;
+    {
+        std::lock_guard lock(m_mutex);
+        request = m_pending.take(identifier);
+    }
+    if (request.failure)
+        request.failure(error);
+    return true;
+}
+
+void TSLGitServiceChannel::deliverEvent(qint64 identifier, const QString &event, QCborStreamReader &arguments)
+{
+    std::function<void(const QString &, QCborStreamReader &)> handler;
+    {
+        std::lock_guard lock(m_mutex);
+        handler = m_pending.value(identifier).event;
+    }
+    if (handler)
+        handler(event, arguments);
+}
+
+void TSLGitServiceChannel::deliverReply(qint64 identifier, QCborStreamReader &values)
+{
+    Pending request;
+    {
+        std::lock_guard lock(m_mutex);
+        request = m_pending.take(identifier);
+    }
+    if (request.reply)
+        request.reply(values);
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <mutex>
 
+class QCborStreamReader;
 class QLocalSocket;
 class TSLGitIntegrationService;
 
@@ -20,10 +21,12 @@ class TSLGitServiceChannel : public QObject
     Q_OBJECT
 
 public:
+    // The handlers read the reply's values, or an event's arguments, from a reader that stands
+    // on their array: a long list goes into its records without being built as a value first.
     struct Pending
     {
-        std::function<void(const QCborArray &)> reply;
-        std::function<void(const QString &, const QCborArray &)> event;
+        std::function<void(QCborStreamReader &reply)> reply;
+        std::function<void(const QString &event, QCborStreamReader &arguments)> event;
         // Called instead of `reply` when the request failed (also on close).
         std::function<void(const QString &)> failure;
     };
@@ -44,6 +47,10 @@ public:
 
 private:
     void readReplies();
+    // False when the frame is no message of the service's.
+    bool deliver(const QByteArray &frame);
+    void deliverEvent(qint64 identifier, const QString &event, QCborStreamReader &arguments);
+    void deliverReply(qint64 identifier, QCborStreamReader &values);
     void write(const QByteArray &frame);
 
     TSLGitIntegrationService *m_owner;

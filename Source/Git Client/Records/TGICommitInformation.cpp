@@ -3,7 +3,6 @@
 #include "TGIRecordCoding.h"
 
 #include <QCborArray>
-#include <QCborStreamWriter>
 #include <QHash>
 
 using namespace TGIRecordCoding;
@@ -32,7 +31,7 @@ QString TGICommitInformation::shortHash() const
 }
 
 // Dates travel as whole seconds since the epoch: Git keeps no finer time.
-static void writeDate(QCborStreamWriter &writer, QLatin1String key, const QDateTime &date)
+static void writeDate(TGICborWriter &writer, QLatin1String key, const QDateTime &date)
 {
     if (date.isValid()) {
         writer.append(key);
@@ -47,7 +46,7 @@ static QDateTime date(const QCborMap &map, QLatin1String key)
 }
 
 // A time zone travels as its offset from UTC in seconds, which is all Git records.
-static void writeTimeZone(QCborStreamWriter &writer, QLatin1String key, const QTimeZone &zone, const QDateTime &at)
+static void writeTimeZone(TGICborWriter &writer, QLatin1String key, const QTimeZone &zone, const QDateTime &at)
 {
     if (zone.isValid()) {
         writer.append(key);
@@ -70,16 +69,15 @@ static QTimeZone timeZone(const QCborMap &map, QLatin1String key)
     return value.isInteger() ? TGICommitInformation::timeZoneWithOffset(int(value.toInteger())) : QTimeZone();
 }
 
-void TGICommitInformation::writeCbor(QCborStreamWriter &writer) const
+void TGICommitInformation::writeCbor(TGICborWriter &writer) const
 {
     writer.startMap();
     writeString(writer, kCommitHash, commitHash);
     writeString(writer, kFirstParentHash, firstParentHash);
     writer.append(kParentHashes);
-    writer.startArray(quint64(parentHashes.size()));
+    writer.startArray(parentHashes.size());
     for (const QString &parent : parentHashes)
         writer.append(parent);
-    writer.endArray();
     writeString(writer, kAuthorName, authorName);
     writeString(writer, kAuthorEmail, authorEmail);
     writeDate(writer, kAuthorDate, authorDate);
@@ -98,7 +96,7 @@ void TGICommitInformation::writeCbor(QCborStreamWriter &writer) const
 
 QCborMap TGICommitInformation::toCbor() const
 {
-    return mapWrittenBy([this](QCborStreamWriter &writer) { writeCbor(writer); });
+    return mapWrittenBy([this](TGICborWriter &writer) { writeCbor(writer); });
 }
 
 TGICommitInformation TGICommitInformation::fromCbor(const QCborMap &map)
@@ -122,6 +120,61 @@ TGICommitInformation TGICommitInformation::fromCbor(const QCborMap &map)
     commit.message = string(map, kMessage);
     commit.summary = string(map, kSummary);
     commit.body = string(map, kBody);
+    return commit;
+}
+
+static QDateTime readDate(QCborStreamReader &reader)
+{
+    const std::optional<qint64> seconds = readInteger(reader);
+    return seconds ? QDateTime::fromSecsSinceEpoch(*seconds, Qt::UTC) : QDateTime();
+}
+
+static QTimeZone readTimeZone(QCborStreamReader &reader)
+{
+    const std::optional<qint64> offset = readInteger(reader);
+    return offset ? TGICommitInformation::timeZoneWithOffset(int(*offset)) : QTimeZone();
+}
+
+TGICommitInformation TGICommitInformation::readCbor(QCborStreamReader &reader)
+{
+    TGICommitInformation commit;
+    readMap(reader, [&commit](QLatin1String key, QCborStreamReader &value) {
+        if (key == kCommitHash)
+            commit.commitHash = readText(value);
+        else if (key == kFirstParentHash)
+            commit.firstParentHash = readText(value);
+        else if (key == kParentHashes)
+            readArray(value, [&commit](QCborStreamReader &parent) {
+                if (const QString hash = readText(parent); !hash.isNull())
+                    commit.parentHashes.append(hash);
+            });
+        else if (key == kAuthorName)
+            commit.authorName = readText(value);
+        else if (key == kAuthorEmail)
+            commit.authorEmail = readText(value);
+        else if (key == kAuthorDate)
+            commit.authorDate = readDate(value);
+        else if (key == kAuthorTimeZone)
+            commit.authorTimeZone = readTimeZone(value);
+        else if (key == kCommitterName)
+            commit.committerName = readText(value);
+        else if (key == kCommitterEmail)
+            commit.committerEmail = readText(value);
+        else if (key == kCommitterDate)
+            commit.committerDate = readDate(value);
+        else if (key == kCommitterTimeZone)
+            commit.committerTimeZone = readTimeZone(value);
+        else if (key == kMessageEncoding)
+            commit.messageEncoding = quint64(readInteger(value).value_or(0));
+        else if (key == kMessage)
+            commit.message = readText(value);
+        else if (key == kSummary)
+            commit.summary = readText(value);
+        else if (key == kBody)
+            commit.body = readText(value);
+        else
+            value.next();
+    });
     return commit;
 }
 

@@ -6,7 +6,8 @@
 #include <QStringList>
 #include <QTimeZone>
 
-class QCborStreamWriter;
+class QCborStreamReader;
+class TGICborWriter;
 
 // One commit as the Git service reads it. Every field may be absent (a null
 // string, an invalid date or time zone): decoding never fails, and users
@@ -36,11 +37,14 @@ struct TGICommitInformation
     // The first 8 characters of the hash when it is longer, else the whole hash (null without one).
     QString shortHash() const;
 
-    // One CBOR map, written straight to the stream: a history's thousands of records skip
+    // One CBOR map, written straight to the bytes: a history's thousands of records skip
     // building a map each. toCbor is the same map as a value.
-    void writeCbor(QCborStreamWriter &writer) const;
+    void writeCbor(TGICborWriter &writer) const;
     QCborMap toCbor() const;
     static TGICommitInformation fromCbor(const QCborMap &map);
+    // The same record as fromCbor gives, read straight from the stream: a history's thousands
+    // of records skip building a value each. Moves past the value the reader stands on.
+    static TGICommitInformation readCbor(QCborStreamReader &reader);
     // The zone of a signature's offset from UTC in seconds. A history's commits share a few
     // offsets: each thread makes a zone once per offset instead of once per signature.
     static QTimeZone timeZoneWithOffset(int offsetSeconds);

@@ -5,7 +5,8 @@
 #include <QCborMap>
 #include <QString>
 
-class QCborStreamWriter;
+class QCborStreamReader;
+class TGICborWriter;
 
 // One file in one commit: an entry of a file's history or of a commit's list
 // of changes. Change types are Git's delta kinds (0 unchanged, 1 added,
@@ -22,11 +23,13 @@ struct TGIHistoryItem
     QString relativePathBeforeRename;
     qint64 changeType = 0;
 
-    // One CBOR map, written straight to the stream: a history's thousands of records skip
+    // One CBOR map, written straight to the bytes: a history's thousands of records skip
     // building a map each. toCbor is the same map as a value.
-    void writeCbor(QCborStreamWriter &writer) const;
+    void writeCbor(TGICborWriter &writer) const;
     QCborMap toCbor() const;
     static TGIHistoryItem fromCbor(const QCborMap &map);
+    // The same item as fromCbor gives, read straight from the stream; moves past the value.
+    static TGIHistoryItem readCbor(QCborStreamReader &reader);
 
     bool operator==(const TGIHistoryItem &other) const
     {

@@ -6,7 +6,8 @@
 // socket per opened repository, framed CBOR maps. A request is {"id",
 // "operation", "arguments"}; its answer {"id", "reply"} (an array of the
 // operation's reply values) or {"id", "error"}; a streamed result arrives
-// before the answer as {"id", "event", "arguments"}.
+// before the answer as {"id", "event", "arguments"}. The keys come in that order: the reply's
+// values and the arguments last, so that a reader takes them in without passing over them first.
 namespace TGIServiceProtocol {
 
 inline const QLatin1String ServiceName("app.tessellarium.v4.xpc.GitIntegrationService");

@@ -1,5 +1,6 @@
 #include "TGIServiceOperations.h"
 
+#include "TGICborWriter.h"
 #include "TGIRepositoryReader.h"
 #include "TGIServiceProtocol.h"
 
@@ -22,8 +23,7 @@ static QString text(const Arguments &arguments, qsizetype index)
     return value.isString() ? value.toString() : QString();
 }
 
-// A working copy named by a URL argument; empty (the active one) for none.
-static QString folder(const Arguments &arguments, qsizetype index)
+QString folderArgument(const Arguments &arguments, qsizetype index)
 {
     const QCborValue value = arguments.at(index);
     return value.isUrl() ? value.toUrl().toLocalFile() : QString();
@@ -70,8 +70,8 @@ static QCborArray inBatches(const Request &request, QLatin1String event, qsizety
 {
     static constexpr qsizetype FirstBatchSize = 100;
     QByteArray written;
+    TGICborWriter recordWriter(written);
     qsizetype count = 0;
-    auto recordWriter = std::make_unique<QCborStreamWriter>(&written);
     // The records' bytes as they are, in an array of unstated length: a writer counts
     // only the items it wrote itself.
     const auto writeBatch = [&written](QCborStreamWriter &writer) {
@@ -81,7 +81,7 @@ static QCborArray inBatches(const Request &request, QLatin1String event, qsizety
     };
     qsizetype batchSize = FirstBatchSize;
     walk([&](const Record &record) {
-        record.writeCbor(*recordWriter);
+        record.writeCbor(recordWriter);
         if (++count < batchSize)
             return;
         request.writeEvent(event, [&writeBatch](QCborStreamWriter &writer) {
@@ -89,13 +89,10 @@ static QCborArray inBatches(const Request &request, QLatin1String event, qsizety
             writeBatch(writer);
             writer.endArray();
         });
-        recordWriter.reset();
         written.clear();
-        recordWriter = std::make_unique<QCborStreamWriter>(&written);
         count = 0;
         batchSize = std::min(batchSize * 4, largestBatchSize);
     });
-    recordWriter.reset();
     QByteArray rest;
     {
         QCborStreamWriter writer(&rest);
@@ -156,7 +153,7 @@ static const QHash<QString, Operation> &operations()
          [](TGIRepositoryReader &r, const Request &) { return QCborArray{commitOrNull(r.commitForHEAD())}; }},
         {"requestCommitForHEADForWorktreeURL:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
-             return QCborArray{commitOrNull(r.commitForHEADForWorktree(folder(q.arguments, 0)))};
+             return QCborArray{commitOrNull(r.commitForHEADForWorktree(folderArgument(q.arguments, 0)))};
          }},
         {"requestCommitForHEADReferenceShorthand:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
@@ -210,20 +207,20 @@ static const QHash<QString, Operation> &operations()
              q.sendEvent(TGIServiceProtocol::CommitHistoryDidFinish, identifier);
              return identifier;
          }},
-        {"requestCommitHistoryFromCommitHash:excludingReachableFromCommitHash:reply:",
+        {CommitRange,
          [](TGIRepositoryReader &r, const Request &q) {
              return QCborArray{inBatches<TGICommitInformation>(
                  q, TGIServiceProtocol::CommitRangeDidFindCommits, LargestCommitRangeBatch,
                  [&](const auto &found) { r.commitRange(text(q.arguments, 0), text(q.arguments, 1), found); })};
          }},
-        {"requestHistoryOfFileWithRelativePath:referenceName:requestHandler:reply:",
+        {FileHistoryOfReference,
          [](TGIRepositoryReader &r, const Request &q) {
              return QCborArray{inBatches<TGIHistoryItem>(
                  q, TGIServiceProtocol::FileHistoryDidFindItems, LargestFileHistoryBatch, [&](const auto &found) {
                      r.fileHistory(text(q.arguments, 0), text(q.arguments, 1), QString(), QString(), found);
                  })};
          }},
-        {"requestHistoryOfFileWithRelativePath:firstCommitHash:lastCommitHash:requestHandler:reply:",
+        {FileHistoryBetweenCommits,
          [](TGIRepositoryReader &r, const Request &q) {
              return QCborArray{inBatches<TGIHistoryItem>(
                  q, TGIServiceProtocol::FileHistoryDidFindItems, LargestFileHistoryBatch, [&](const auto &found) {
@@ -236,11 +233,12 @@ static const QHash<QString, Operation> &operations()
          }},
         {"requestWorkingCopyStatusEntriesForWorktreeURL:includingUntracked:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
-             return QCborArray{recordArray(r.statusEntries(folder(q.arguments, 0), q.arguments.at(1).toBool()))};
+             return QCborArray{
+                 recordArray(r.statusEntries(folderArgument(q.arguments, 0), q.arguments.at(1).toBool()))};
          }},
         {"requestUntrackedDirectoryRootRelativePathsForWorktreeURL:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
-             return QCborArray{QCborArray::fromStringList(r.untrackedDirectoryRoots(folder(q.arguments, 0)))};
+             return QCborArray{QCborArray::fromStringList(r.untrackedDirectoryRoots(folderArgument(q.arguments, 0)))};
          }},
         {"requestContentsOfFileAtRelativePath:forCommitHash:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
@@ -278,6 +276,12 @@ static const QHash<QString, Operation> &operations()
     return table;
 }
 
+bool isHistoryWalk(const QString &operation)
+{
+    return operation == CommitHistory || operation == CommitRange || operation == FileHistoryOfReference
+        || operation == FileHistoryBetweenCommits;
+}
+
 // The service's answer to an open: the repository's "proxy" (whether it was
 // opened), its descriptor, the active worktree and all worktrees.
 static QCborArray open(std::unique_ptr<TGIRepositoryReader> &reader, const QString &path)
@@ -295,7 +299,7 @@ static QCborArray open(std::unique_ptr<TGIRepositoryReader> &reader, const QStri
 std::optional<QCborArray> perform(std::unique_ptr<TGIRepositoryReader> &reader, const Request &request, QString *error)
 {
     if (request.operation == OpenRepository)
-        return open(reader, folder(request.arguments, 0));
+        return open(reader, folderArgument(request.arguments, 0));
     if (request.operation == CloseRepository) {
         reader.reset();
         return QCborArray{};

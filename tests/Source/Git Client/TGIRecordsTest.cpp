@@ -1,12 +1,18 @@
+#include "TGICborWriter.h"
 #include "TGICommitInformation.h"
 #include "TGIHistoryItem.h"
 #include "TGIRepositoryDescriptor.h"
 #include "TGIWorkingCopyStatusEntry.h"
 #include "TGIWorktreeDescriptor.h"
 
+#include <QCborArray>
+#include <QCborStreamReader>
+#include <QCborStreamWriter>
 #include <QCborValue>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -116,6 +122,160 @@ TEST(TGIRecords, HistoryItemsKeepEveryChangeTypeIncludingNoChange)
     const TGIHistoryItem empty = TGIHistoryItem::fromCbor({});
     EXPECT_EQ(empty.changeType, 0);
     EXPECT_TRUE(empty.relativePath.isNull());
+}
+
+// The records' writer gives the bytes Qt's stream writer gives for every shape it writes.
+TEST(TGIRecords, TheRecordsWriterWritesWhatAStreamWriterWrites)
+{
+    const qint64 integers[] = {0,
+                               23,
+                               24,
+                               255,
+                               256,
+                               65535,
+                               65536,
+                               -1,
+                               -24,
+                               -25,
+                               -256,
+                               -257,
+                               -65537,
+                               1ll << 32,
+                               (1ll << 32) - 1,
+                               std::numeric_limits<qint64>::max(),
+                               std::numeric_limits<qint64>::min()};
+    const QString texts[] = {QString(), "", "summary", QString::fromUtf8("Ünïcode 名前 😀"), QString(70000, 'x')};
+    QByteArray ours;
+    QByteArray theirs;
+    TGICborWriter writer(ours);
+    QCborStreamWriter stream(&theirs);
+    writer.startMap();
+    stream.startMap();
+    for (const qint64 value : integers) {
+        writer.append(QLatin1String("key"));
+        stream.append(QLatin1String("key"));
+        writer.append(value);
+        stream.append(value);
+    }
+    writer.endMap();
+    stream.endMap();
+    for (const qsizetype count : {0, 30}) {
+        writer.startArray(count);
+        stream.startArray(quint64(count));
+        for (qsizetype index = 0; index < count; ++index) {
+            writer.append(texts[index % std::size(texts)]);
+            stream.append(texts[index % std::size(texts)]);
+        }
+        stream.endArray();
+    }
+    EXPECT_EQ(ours.toHex(), theirs.toHex());
+}
+
+// Every field, with whether each string is null: the reader must give exactly what the map gave.
+auto fields(const TGICommitInformation &commit)
+{
+    const auto text = [](const QString &value) { return std::pair(value.isNull(), value); };
+    return std::tuple(text(commit.commitHash), text(commit.firstParentHash), commit.parentHashes,
+                      text(commit.authorName), text(commit.authorEmail), commit.authorDate,
+                      commit.authorTimeZone.isValid() ? commit.authorTimeZone.id() : QByteArray("invalid"),
+                      text(commit.committerName), text(commit.committerEmail), commit.committerDate,
+                      commit.committerTimeZone.isValid() ? commit.committerTimeZone.id() : QByteArray("invalid"),
+                      commit.messageEncoding, text(commit.message), text(commit.summary), text(commit.body));
+}
+
+TEST(TGIRecords, ReadingTheStreamGivesWhatTheDecodedMapGives)
+{
+    TGICommitInformation full;
+    full.commitHash = "0123456789abcdef0123456789abcdef01234567";
+    full.parentHashes = {"1111111111111111111111111111111111111111", "2222222222222222222222222222222222222222"};
+    full.firstParentHash = full.parentHashes.first();
+    full.authorName = QString::fromUtf8("Ünïcode 名前");
+    full.authorEmail = "a@example.org";
+    full.authorDate = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+    full.authorTimeZone = QTimeZone(-5 * 3600);
+    full.committerName = "C";
+    full.committerEmail = "";
+    full.committerDate = QDateTime::fromSecsSinceEpoch(-86400, Qt::UTC);
+    full.committerTimeZone = QTimeZone(5 * 3600 + 1800);
+    full.messageEncoding = 4;
+    full.message = "summary\n\nbody";
+    full.summary = "summary";
+    full.body = "";
+    TGICommitInformation root;
+    root.commitHash = "abc";
+    root.messageEncoding = 5;
+    root.message = root.summary = QString(70000, QLatin1Char('x'));
+
+    const auto encoded = [](const auto &record) {
+        QByteArray bytes;
+        TGICborWriter writer(bytes);
+        record.writeCbor(writer);
+        return bytes;
+    };
+    const QLatin1String hash("commitHash"), date("authorDate"), encoding("messageEncoding");
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } commits[] = {
+        {"every field", encoded(full)},
+        {"a root commit and a long message", encoded(root)},
+        {"no fields", encoded(TGICommitInformation())},
+        {"values of other types and unknown keys",
+         QCborValue(QCborMap{{hash, 7},
+                             {date, "yesterday"},
+                             {QLatin1String("parentHashes"), QCborArray{"p", 3, QCborMap{}, "q"}},
+                             {QLatin1String("future"), QCborMap{{"nested", QCborArray{1, 2}}}},
+                             {encoding, "4"},
+                             {QLatin1String("authorName"), QCborArray{"n"}},
+                             {17, "a key that is no text"}})
+             .toCbor()},
+        {"no map", QCborValue(QCborArray{"abc"}).toCbor()},
+    };
+    for (const auto &row : commits) {
+        SCOPED_TRACE(row.name);
+        QCborStreamReader reader(row.bytes);
+        EXPECT_EQ(fields(TGICommitInformation::readCbor(reader)),
+                  fields(TGICommitInformation::fromCbor(QCborValue::fromCbor(row.bytes).toMap())));
+        EXPECT_EQ(reader.lastError(), QCborError::NoError);
+        EXPECT_EQ(reader.currentOffset(), row.bytes.size());
+    }
+
+    TGIHistoryItem renamed;
+    renamed.commitInformation = full;
+    renamed.relativePath = QString::fromUtf8("dossier/é.txt");
+    renamed.relativePathBeforeRename = "old.txt";
+    renamed.changeType = 4;
+    TGIHistoryItem unrecorded;
+    unrecorded.relativePath = "";
+    unrecorded.changeType = TGIHistoryItem::NoChangeRecorded;
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } items[] = {
+        {"a rename", encoded(renamed)},
+        {"no change recorded", encoded(unrecorded)},
+        {"no fields", encoded(TGIHistoryItem())},
+        {"values of other types",
+         QCborValue(QCborMap{{QLatin1String("commitInformation"), "abc"},
+                             {QLatin1String("changeType"), "3"},
+                             {QLatin1String("relativePath"), QByteArray("bytes")}})
+             .toCbor()},
+    };
+    for (const auto &row : items) {
+        SCOPED_TRACE(row.name);
+        QCborStreamReader reader(row.bytes);
+        const TGIHistoryItem read = TGIHistoryItem::readCbor(reader);
+        const TGIHistoryItem decoded = TGIHistoryItem::fromCbor(QCborValue::fromCbor(row.bytes).toMap());
+        EXPECT_EQ(std::tuple(read.relativePath.isNull(), read.relativePath, read.relativePathBeforeRename.isNull(),
+                             read.relativePathBeforeRename, read.changeType),
+                  std::tuple(decoded.relativePath.isNull(), decoded.relativePath,
+                             decoded.relativePathBeforeRename.isNull(), decoded.relativePathBeforeRename,
+                             decoded.changeType));
+        EXPECT_EQ(fields(read.commitInformation), fields(decoded.commitInformation));
+        EXPECT_EQ(reader.currentOffset(), row.bytes.size());
+    }
 }
 
 } // namespace
