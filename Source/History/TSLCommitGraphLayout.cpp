@@ -90,10 +90,20 @@ bool TSLCommitGraphLayout::Input::read(const CommitList &commits, int from)
         missing = missingParents.erase(missing);
     }
     canonicalRow.resize(n, CommitGraphNoRow);
+    // Without a repeated hash each hash has one row: a parent that is the next commit, as most
+    // are, is found without the table, and so is the commit's own row.
+    const bool repeats = !firstRowOfRepeatedHash.isEmpty();
     for (int i = from; i < n; ++i) {
         if (commits[i] && !commits[i]->commitHash().isEmpty()) {
-            canonicalRow[i] = int(rowIndexByHash.value(commits[i]->commitHash()));
+            canonicalRow[i] = repeats ? int(rowIndexByHash.value(commits[i]->commitHash())) : i;
+            const QString *next = i + 1 < n && commits[i + 1] && !commits[i + 1]->commitHash().isEmpty()
+                ? &commits[i + 1]->commitHash()
+                : nullptr;
             for (const QString &parent : commits[i]->parentHashes()) {
+                if (!repeats && next && *next == parent) {
+                    parentRows.push_back(i + 1);
+                    continue;
+                }
                 const auto found = rowIndexByHash.constFind(parent);
                 if (found == rowIndexByHash.constEnd())
                     missingParents[parent].push_back(int(parentRows.size()));

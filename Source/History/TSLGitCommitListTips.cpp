@@ -15,7 +15,7 @@ const QStringList &TSLGitCommitListTips::tipHashesForCommits(const QList<CommitP
     m_commits = commits;
     m_tips = m_unparented;
     for (const QString &parent : std::as_const(m_mergedParents))
-        if (m_listed.contains(parent))
+        if (m_seen.value(parent) & Listed)
             m_tips.append(parent);
     return m_tips;
 }
@@ -26,21 +26,23 @@ void TSLGitCommitListTips::takeIn(const QList<CommitPointer> &commits, qsizetype
         const QStringList &parents = commits.at(index)->parentHashes();
         for (qsizetype parent = 0; parent < parents.size(); ++parent) {
             const QString &hash = parents.at(parent);
-            m_parents.insert(hash);
-            if (parent > 0 && !m_mergedParentSet.contains(hash)) {
-                m_mergedParentSet.insert(hash);
+            quint8 &seen = m_seen[hash];
+            if (parent > 0 && !(seen & AsMergedParent))
                 m_mergedParents.append(hash);
-            }
+            seen |= parent > 0 ? AsParent | AsMergedParent : AsParent;
         }
     }
     // A tip stops being one when an added commit names it as a parent.
-    m_unparented.removeIf([this](const QString &hash) { return m_parents.contains(hash); });
+    m_unparented.removeIf([this](const QString &hash) { return m_seen.value(hash) & AsParent; });
     for (qsizetype index = from; index < commits.size(); ++index) {
         const QString &hash = commits.at(index)->commitHash();
-        if (hash.isEmpty() || m_listed.contains(hash))
+        if (hash.isEmpty())
             continue;
-        m_listed.insert(hash);
-        if (!m_parents.contains(hash))
+        quint8 &seen = m_seen[hash];
+        if (seen & Listed)
+            continue;
+        seen |= Listed;
+        if (!(seen & AsParent))
             m_unparented.append(hash);
     }
 }

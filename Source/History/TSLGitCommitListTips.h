@@ -1,7 +1,7 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -23,13 +23,14 @@ public:
 private:
     void takeIn(const QList<CommitPointer> &commits, qsizetype from);
 
+    enum Seen : quint8 { AsParent = 1, AsMergedParent = 2, Listed = 4 };
+
     QList<CommitPointer> m_commits;
-    QSet<QString> m_parents;
-    QSet<QString> m_listed;
+    // How each hash was seen: one table, so that a hash is looked up once for either.
+    QHash<QString, quint8> m_seen;
     // The commits no commit names as a parent, in list order, once each.
     QStringList m_unparented;
     // Every parent after the first, in list order, once each, listed or not.
     QStringList m_mergedParents;
-    QSet<QString> m_mergedParentSet;
     QStringList m_tips;
 };
