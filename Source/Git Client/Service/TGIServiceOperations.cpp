@@ -90,7 +90,8 @@ static QCborArray inBatches(const Request &request, QLatin1String event, qsizety
             writeBatch(writer);
             writer.endArray();
         });
-        written.clear();
+        // Emptied, not freed: the next batch is written into the same room.
+        written.truncate(0);
         count = 0;
         batchSize = std::min(batchSize * 4, largestBatchSize);
     });
