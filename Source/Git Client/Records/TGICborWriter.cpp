@@ -1,6 +1,9 @@
 #include "TGICborWriter.h"
 
+#include <QStringEncoder>
 #include <QtEndian>
+
+#include <cstring>
 
 // Major types and the markers of a container of unstated length.
 static constexpr quint8 kUnsigned = 0;
@@ -12,12 +15,12 @@ static constexpr char kBreak = char(0xff);
 
 void TGICborWriter::startMap()
 {
-    m_bytes.append(kMapOfUnstatedLength);
+    *extended(1) = kMapOfUnstatedLength;
 }
 
 void TGICborWriter::endMap()
 {
-    m_bytes.append(kBreak);
+    *extended(1) = kBreak;
 }
 
 void TGICborWriter::startArray(qsizetype count)
@@ -27,15 +30,38 @@ void TGICborWriter::startArray(qsizetype count)
 
 void TGICborWriter::append(QLatin1String text)
 {
-    appendHead(kText, quint64(text.size()));
-    m_bytes.append(text.data(), text.size());
+    appendText(text.data(), text.size());
 }
 
+void TGICborWriter::appendText(const char *utf8, qsizetype length)
+{
+    appendHead(kText, quint64(length));
+    std::memcpy(extended(length), utf8, size_t(length));
+}
+
+// The text is converted in place, after room for the head of its longest UTF-8 form; a
+// shorter head moves it back. A text with a lone surrogate, which no commit's decoded text
+// holds, is written as QString writes it.
 void TGICborWriter::append(const QString &text)
 {
-    const QByteArray utf8 = text.toUtf8();
-    appendHead(kText, quint64(utf8.size()));
-    m_bytes.append(utf8);
+    const qsizetype longest = text.size() * 3;
+    const qsizetype room = headSize(quint64(longest));
+    const qsizetype start = m_bytes.size();
+    char *head = extended(room + longest);
+    char *const textStart = head + room;
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    const qsizetype length = encoder.appendToBuffer(textStart, text) - textStart;
+    if (encoder.hasError()) {
+        m_bytes.resize(start);
+        const QByteArray utf8 = text.toUtf8();
+        appendText(utf8.constData(), utf8.size());
+        return;
+    }
+    const qsizetype size = headSize(quint64(length));
+    if (size < room)
+        std::memmove(head + size, textStart, size_t(length));
+    writeHead(head, kText, quint64(length));
+    m_bytes.resize(start + size + length);
 }
 
 void TGICborWriter::append(qint64 value)
@@ -47,30 +73,51 @@ void TGICborWriter::append(qint64 value)
         appendHead(kUnsigned, quint64(value));
 }
 
-// The shortest head that holds the argument.
+char *TGICborWriter::extended(qsizetype size)
+{
+    const qsizetype used = m_bytes.size();
+    m_bytes.resize(used + size);
+    return m_bytes.data() + used;
+}
+
 void TGICborWriter::appendHead(quint8 majorType, quint64 argument)
 {
+    writeHead(extended(headSize(argument)), majorType, argument);
+}
+
+// The shortest head that holds the argument.
+qsizetype TGICborWriter::headSize(quint64 argument)
+{
+    if (argument < 24)
+        return 1;
+    if (argument <= 0xff)
+        return 2;
+    if (argument <= 0xffff)
+        return 3;
+    return argument <= 0xffffffff ? 5 : 9;
+}
+
+void TGICborWriter::writeHead(char *head, quint8 majorType, quint64 argument)
+{
     const quint8 type = quint8(majorType << 5);
-    char head[9];
-    qsizetype length = 1;
-    if (argument < 24) {
+    switch (headSize(argument)) {
+    case 1:
         head[0] = char(type | argument);
-    } else if (argument <= 0xff) {
+        break;
+    case 2:
         head[0] = char(type | 24);
         head[1] = char(argument);
-        length = 2;
-    } else if (argument <= 0xffff) {
+        break;
+    case 3:
         head[0] = char(type | 25);
         qToBigEndian(quint16(argument), head + 1);
-        length = 3;
-    } else if (argument <= 0xffffffff) {
+        break;
+    case 5:
         head[0] = char(type | 26);
         qToBigEndian(quint32(argument), head + 1);
-        length = 5;
-    } else {
+        break;
+    default:
         head[0] = char(type | 27);
         qToBigEndian(argument, head + 1);
-        length = 9;
     }
-    m_bytes.append(head, length);
 }

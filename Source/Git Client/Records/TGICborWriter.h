@@ -25,7 +25,13 @@ public:
     void append(qint64 value);
 
 private:
+    // The array made longer by `size` bytes, and where they start.
+    char *extended(qsizetype size);
     void appendHead(quint8 majorType, quint64 argument);
+    // A text already in UTF-8 (ASCII keys are).
+    void appendText(const char *utf8, qsizetype length);
+    static qsizetype headSize(quint64 argument);
+    static void writeHead(char *head, quint8 majorType, quint64 argument);
 
     QByteArray &m_bytes;
 };

@@ -19,8 +19,6 @@ TGIServiceConnection::TGIServiceConnection(QLocalSocket *socket)
     , m_outbox(new TGIServiceOutbox(socket))
     , m_reader(std::make_shared<std::unique_ptr<TGIRepositoryReader>>())
     , m_worker(std::make_unique<TGIServiceWorker>())
-    , m_history(std::make_shared<HistoryRepository>())
-    , m_historyWorker(std::make_unique<TGIServiceWorker>())
 {
     socket->setParent(this);
     m_outbox->setParent(this);
@@ -36,22 +34,9 @@ TGIServiceConnection::~TGIServiceConnection()
         for (const auto &stop : std::as_const(m_streamStops))
             stop->store(true);
     }
-    // Waits for the jobs in progress; each repository is closed on the worker that owns it.
+    // Waits for the job in progress; the repository is closed on the worker that owns it.
     m_worker->enqueue([reader = m_reader] { reader->reset(); });
-    m_historyWorker->enqueue([history = m_history] { history->reader.reset(); });
     m_worker.reset();
-    m_historyWorker.reset();
-}
-
-void TGIServiceConnection::HistoryRepository::openFolder(const QString &folder)
-{
-    if (reader && path == folder)
-        return;
-    path = folder;
-    reader.reset();
-    auto opened = std::make_unique<TGIRepositoryReader>();
-    if (!folder.isEmpty() && opened->open(folder))
-        reader = std::move(opened);
 }
 
 void TGIServiceConnection::readRequests()
@@ -82,10 +67,6 @@ void TGIServiceConnection::handle(const QCborMap &message)
         return;
     }
     request.stop = std::make_shared<std::atomic_bool>(false);
-    if (request.operation == TGIServiceOperations::OpenRepository)
-        m_openedPath = TGIServiceOperations::folderArgument(request.arguments, 0);
-    else if (request.operation == TGIServiceOperations::CloseRepository)
-        m_openedPath.clear();
     if (request.operation == TGIServiceOperations::CommitHistory) {
         request.streamIdentifier = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
         std::lock_guard lock(m_streamsMutex);
@@ -109,10 +90,9 @@ void TGIServiceConnection::handle(const QCborMap &message)
                   writer.endMap();
               }));
           };
-    const bool isHistoryWalk = TGIServiceOperations::isHistoryWalk(request.operation);
-    auto job = [this, outbox, request = std::move(request), identifier](std::unique_ptr<TGIRepositoryReader> &reader) {
+    m_worker->enqueue([this, outbox, reader = m_reader, request = std::move(request), identifier] {
         QString error;
-        const std::optional<QCborArray> reply = TGIServiceOperations::perform(reader, request, &error);
+        const std::optional<QCborArray> reply = TGIServiceOperations::perform(*reader, request, &error);
         if (!request.streamIdentifier.isEmpty()) {
             std::lock_guard lock(m_streamsMutex);
             m_streamStops.remove(request.streamIdentifier);
@@ -121,13 +101,5 @@ void TGIServiceConnection::handle(const QCborMap &message)
             outbox->post({{IdentifierKey, identifier}, {ReplyKey, *reply}});
         else
             outbox->post({{IdentifierKey, identifier}, {ErrorKey, error}});
-    };
-    if (isHistoryWalk) {
-        m_historyWorker->enqueue([history = m_history, path = m_openedPath, job = std::move(job)] {
-            history->openFolder(path);
-            job(history->reader);
-        });
-    } else {
-        m_worker->enqueue([reader = m_reader, job = std::move(job)] { job(*reader); });
-    }
+    });
 }

@@ -17,13 +17,9 @@ class TGIServiceWorker;
 
 // One client of the service: reads its requests on the main thread and
 // hands them, in order, to its own worker thread, which owns the repository
-// the client opened. Walks through the history go, in order, to a second
-// worker with a repository of its own opened from the same folder: a walk
-// through thousands of commits holds up none of the other requests behind
-// it, and each libgit2 repository is still touched by one thread only. A
-// stop of a commit history is read here and sets that history's flag at
-// once, never queued behind the walk it stops. Deletes itself when the
-// client goes.
+// the client opened. A stop of a commit history is read here and sets that
+// history's flag at once, never queued behind the walk it stops. Deletes
+// itself when the client goes.
 class TGIServiceConnection : public QObject
 {
     Q_OBJECT
@@ -37,16 +33,6 @@ private:
     void handle(const QCborMap &message);
     void stopCommitHistory(const QString &identifier);
 
-    // Touched on the history worker only.
-    struct HistoryRepository
-    {
-        QString path;
-        std::unique_ptr<TGIRepositoryReader> reader;
-
-        // Opens the folder the client had opened when it asked, unless it is open already.
-        void openFolder(const QString &folder);
-    };
-
     QLocalSocket *m_socket;
     TSCLIMessageFraming m_framing;
     TGIServiceOutbox *m_outbox;
@@ -55,8 +41,4 @@ private:
     // Touched on the worker only; shared so that queued jobs outlive nothing they use.
     std::shared_ptr<std::unique_ptr<TGIRepositoryReader>> m_reader;
     std::unique_ptr<TGIServiceWorker> m_worker;
-    // The folder of the client's last open, as the requests after it see it; main thread.
-    QString m_openedPath;
-    std::shared_ptr<HistoryRepository> m_history;
-    std::unique_ptr<TGIServiceWorker> m_historyWorker;
 };

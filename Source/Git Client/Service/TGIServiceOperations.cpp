@@ -23,7 +23,8 @@ static QString text(const Arguments &arguments, qsizetype index)
     return value.isString() ? value.toString() : QString();
 }
 
-QString folderArgument(const Arguments &arguments, qsizetype index)
+// A working copy named by a URL argument; empty (the active one) for none.
+static QString folder(const Arguments &arguments, qsizetype index)
 {
     const QCborValue value = arguments.at(index);
     return value.isUrl() ? value.toUrl().toLocalFile() : QString();
@@ -89,7 +90,8 @@ static QCborArray inBatches(const Request &request, QLatin1String event, qsizety
             writeBatch(writer);
             writer.endArray();
         });
-        written.clear();
+        // Emptied, not freed: the next batch is written into the same room.
+        written.truncate(0);
         count = 0;
         batchSize = std::min(batchSize * 4, largestBatchSize);
     });
@@ -153,7 +155,7 @@ static const QHash<QString, Operation> &operations()
          [](TGIRepositoryReader &r, const Request &) { return QCborArray{commitOrNull(r.commitForHEAD())}; }},
         {"requestCommitForHEADForWorktreeURL:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
-             return QCborArray{commitOrNull(r.commitForHEADForWorktree(folderArgument(q.arguments, 0)))};
+             return QCborArray{commitOrNull(r.commitForHEADForWorktree(folder(q.arguments, 0)))};
          }},
         {"requestCommitForHEADReferenceShorthand:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
@@ -207,20 +209,20 @@ static const QHash<QString, Operation> &operations()
              q.sendEvent(TGIServiceProtocol::CommitHistoryDidFinish, identifier);
              return identifier;
          }},
-        {CommitRange,
+        {"requestCommitHistoryFromCommitHash:excludingReachableFromCommitHash:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
              return QCborArray{inBatches<TGICommitInformation>(
                  q, TGIServiceProtocol::CommitRangeDidFindCommits, LargestCommitRangeBatch,
                  [&](const auto &found) { r.commitRange(text(q.arguments, 0), text(q.arguments, 1), found); })};
          }},
-        {FileHistoryOfReference,
+        {"requestHistoryOfFileWithRelativePath:referenceName:requestHandler:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
              return QCborArray{inBatches<TGIHistoryItem>(
                  q, TGIServiceProtocol::FileHistoryDidFindItems, LargestFileHistoryBatch, [&](const auto &found) {
                      r.fileHistory(text(q.arguments, 0), text(q.arguments, 1), QString(), QString(), found);
                  })};
          }},
-        {FileHistoryBetweenCommits,
+        {"requestHistoryOfFileWithRelativePath:firstCommitHash:lastCommitHash:requestHandler:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
              return QCborArray{inBatches<TGIHistoryItem>(
                  q, TGIServiceProtocol::FileHistoryDidFindItems, LargestFileHistoryBatch, [&](const auto &found) {
@@ -233,12 +235,11 @@ static const QHash<QString, Operation> &operations()
          }},
         {"requestWorkingCopyStatusEntriesForWorktreeURL:includingUntracked:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
-             return QCborArray{
-                 recordArray(r.statusEntries(folderArgument(q.arguments, 0), q.arguments.at(1).toBool()))};
+             return QCborArray{recordArray(r.statusEntries(folder(q.arguments, 0), q.arguments.at(1).toBool()))};
          }},
         {"requestUntrackedDirectoryRootRelativePathsForWorktreeURL:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
-             return QCborArray{QCborArray::fromStringList(r.untrackedDirectoryRoots(folderArgument(q.arguments, 0)))};
+             return QCborArray{QCborArray::fromStringList(r.untrackedDirectoryRoots(folder(q.arguments, 0)))};
          }},
         {"requestContentsOfFileAtRelativePath:forCommitHash:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
@@ -276,12 +277,6 @@ static const QHash<QString, Operation> &operations()
     return table;
 }
 
-bool isHistoryWalk(const QString &operation)
-{
-    return operation == CommitHistory || operation == CommitRange || operation == FileHistoryOfReference
-        || operation == FileHistoryBetweenCommits;
-}
-
 // The service's answer to an open: the repository's "proxy" (whether it was
 // opened), its descriptor, the active worktree and all worktrees.
 static QCborArray open(std::unique_ptr<TGIRepositoryReader> &reader, const QString &path)
@@ -299,7 +294,7 @@ static QCborArray open(std::unique_ptr<TGIRepositoryReader> &reader, const QStri
 std::optional<QCborArray> perform(std::unique_ptr<TGIRepositoryReader> &reader, const Request &request, QString *error)
 {
     if (request.operation == OpenRepository)
-        return open(reader, folderArgument(request.arguments, 0));
+        return open(reader, folder(request.arguments, 0));
     if (request.operation == CloseRepository) {
         reader.reset();
         return QCborArray{};

@@ -35,18 +35,6 @@ inline const QLatin1String OpenRepository("openRepositoryWithURL:reply:");
 inline const QLatin1String CloseRepository("closeRepository");
 inline const QLatin1String StartService("startServiceWithReply:");
 inline const QLatin1String CommitHistory("requestCommitHistoryForReferenceName:limit:requestHandler:reply:");
-inline const QLatin1String CommitRange("requestCommitHistoryFromCommitHash:excludingReachableFromCommitHash:reply:");
-inline const QLatin1String
-    FileHistoryOfReference("requestHistoryOfFileWithRelativePath:referenceName:requestHandler:reply:");
-inline const QLatin1String FileHistoryBetweenCommits(
-    "requestHistoryOfFileWithRelativePath:firstCommitHash:lastCommitHash:requestHandler:reply:");
-
-// The working copy or Git directory a URL argument names; empty (the active one) for none.
-QString folderArgument(const QCborArray &arguments, qsizetype index);
-
-// A walk through the history (a reference's commits, a range of commits, a file's versions):
-// long, streamed in batches, and reading nothing that the other requests change.
-bool isHistoryWalk(const QString &operation);
 
 // The reply's values; nullopt with `error` set when the operation is unknown
 // or needs an open repository that there is not.

@@ -595,12 +595,9 @@ void TSLGitHistoryViewController::fileHistoryDidUpdateWorkingCopy(TSLGitFileHist
 
 void TSLGitHistoryViewController::fileHistoryWillUpdateItems(TSLGitFileHistory *)
 {
-    // A refresh asked while a list is still arriving (the working copy's check answers during a
-    // long walk) leaves its rows on screen: the list then ends as it would have, or is replaced.
-    const bool listArriving = m_historyInProgress && m_hasEntries;
     m_historyInProgress = true;
     m_userDidScroll = false;
-    setStatus(listArriving ? QString() : LoadingHistoryTitle, false, true);
+    setStatus(LoadingHistoryTitle, false, true);
 }
 
 void TSLGitHistoryViewController::fileHistoryFoundItems(TSLGitFileHistory *,

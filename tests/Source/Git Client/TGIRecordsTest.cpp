@@ -127,6 +127,16 @@ TEST(TGIRecords, HistoryItemsKeepEveryChangeTypeIncludingNoChange)
 // The records' writer gives the bytes Qt's stream writer gives for every shape it writes.
 TEST(TGIRecords, TheRecordsWriterWritesWhatAStreamWriterWrites)
 {
+    const auto expectSameBytes = [](const auto &writeOurs, const auto &writeTheirs) {
+        QByteArray ours("x");
+        QByteArray theirs("x");
+        TGICborWriter writer(ours);
+        writeOurs(writer);
+        QCborStreamWriter stream(&theirs);
+        stream.device()->seek(theirs.size());
+        writeTheirs(stream);
+        EXPECT_EQ(ours.toHex().toStdString(), theirs.toHex().toStdString());
+    };
     const qint64 integers[] = {0,
                                23,
                                24,
@@ -140,35 +150,50 @@ TEST(TGIRecords, TheRecordsWriterWritesWhatAStreamWriterWrites)
                                -256,
                                -257,
                                -65537,
-                               1ll << 32,
                                (1ll << 32) - 1,
+                               1ll << 32,
                                std::numeric_limits<qint64>::max(),
                                std::numeric_limits<qint64>::min()};
-    const QString texts[] = {QString(), "", "summary", QString::fromUtf8("Ünïcode 名前 😀"), QString(70000, 'x')};
-    QByteArray ours;
-    QByteArray theirs;
-    TGICborWriter writer(ours);
-    QCborStreamWriter stream(&theirs);
-    writer.startMap();
-    stream.startMap();
     for (const qint64 value : integers) {
-        writer.append(QLatin1String("key"));
-        stream.append(QLatin1String("key"));
-        writer.append(value);
-        stream.append(value);
+        SCOPED_TRACE(value);
+        expectSameBytes([&](TGICborWriter &writer) { writer.append(value); },
+                        [&](QCborStreamWriter &writer) { writer.append(value); });
     }
-    writer.endMap();
-    stream.endMap();
-    for (const qsizetype count : {0, 30}) {
-        writer.startArray(count);
-        stream.startArray(quint64(count));
-        for (qsizetype index = 0; index < count; ++index) {
-            writer.append(texts[index % std::size(texts)]);
-            stream.append(texts[index % std::size(texts)]);
-        }
-        stream.endArray();
+    const QString texts[] = {QString(),
+                             "",
+                             "summary",
+                             QString::fromUtf8("Ünïcode 名前 😀"),
+                             QString(70000, 'x'),
+                             QString(7, QChar(0x540d)),
+                             QString(8, QChar(0x540d)),
+                             QString(30000, QChar(0x540d)),
+                             QString(1, QChar(0xd800))};
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.left(10).toStdString() + " of " + std::to_string(text.size()));
+        expectSameBytes([&](TGICborWriter &writer) { writer.append(text); },
+                        [&](QCborStreamWriter &writer) { writer.append(text); });
     }
-    EXPECT_EQ(ours.toHex(), theirs.toHex());
+    expectSameBytes(
+        [](TGICborWriter &writer) {
+            writer.startMap();
+            writer.append(QLatin1String("key"));
+            writer.startArray(30);
+            for (int index = 0; index < 30; ++index)
+                writer.append(qint64(index));
+            writer.startArray(0);
+            writer.endMap();
+        },
+        [](QCborStreamWriter &writer) {
+            writer.startMap();
+            writer.append(QLatin1String("key"));
+            writer.startArray(30);
+            for (int index = 0; index < 30; ++index)
+                writer.append(qint64(index));
+            writer.endArray();
+            writer.startArray(0);
+            writer.endArray();
+            writer.endMap();
+        });
 }
 
 // Every field, with whether each string is null: the reader must give exactly what the map gave.

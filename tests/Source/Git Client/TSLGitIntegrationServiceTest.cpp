@@ -186,36 +186,6 @@ TEST_F(TSLGitIntegrationServiceTest, RangesStreamInBatchesBeforeTheirReply)
     }
 }
 
-// A question about the working copy, asked while a file's long history is read, is answered at
-// once rather than after the walk; the walk still gives every version.
-TEST_F(TSLGitIntegrationServiceTest, AQuestionAskedDuringAHistoryWalkIsNotHeldUpBehindIt)
-{
-    TSLGitIntegrationService service;
-    ASSERT_TRUE(service.callSynchronously(kOpen, openArguments()));
-    std::promise<void> firstBatch;
-    std::promise<qsizetype> walked;
-    std::atomic_bool walkDone = false;
-    std::atomic<qsizetype> versions = 0;
-    service.call(
-        "requestHistoryOfFileWithRelativePath:referenceName:requestHandler:reply:", {"f.txt", QCborValue(nullptr)},
-        [&](const QCborArray &reply) {
-            walkDone = true;
-            walked.set_value(versions + reply.at(0).toArray().size());
-        },
-        [&](const QString &, const QCborArray &arguments) {
-            if (versions == 0)
-                firstBatch.set_value();
-            versions += arguments.at(0).toArray().size();
-        });
-    firstBatch.get_future().get();
-    const std::optional<QCborArray> modified
-        = service.callSynchronously("requestIsModifiedFileAtRelativePath:reply:", {"f.txt"});
-    EXPECT_FALSE(walkDone);
-    ASSERT_TRUE(modified);
-    EXPECT_FALSE(modified->at(0).toBool());
-    EXPECT_EQ(walked.get_future().get(), kCommitCount);
-}
-
 TEST_F(TSLGitIntegrationServiceTest, AHistoryStoppedMidwayFinishesEarly)
 {
     TSLGitIntegrationService service;
