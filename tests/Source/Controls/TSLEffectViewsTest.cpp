@@ -6,6 +6,7 @@
 
 #include <QPainter>
 #include <QPushButton>
+#include <QTest>
 
 #include <cmath>
 
@@ -181,6 +182,62 @@ TEST(TSLBlurBackgroundView, ShowsWhatLiesBehindItBlurred)
     blur->setBlurRadius(8);
     const QImage wide = blur->blurredBackground().convertToFormat(QImage::Format_RGB32);
     EXPECT_GT(qGray(wide.pixel(edge - 8, row)), grey(edge - 8));
+}
+
+// A sibling of one colour that counts its paints.
+class PlainColourView : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QColor colour = Qt::black;
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), colour); }
+};
+
+// Counts the paint events its watched widget receives.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+TEST(TSLBlurBackgroundView, BlursAgainOnlyWhenWhatLiesBehindItChanged)
+{
+    QWidget window;
+    window.resize(100, 60);
+    auto *behind = new PlainColourView(&window);
+    behind->setGeometry(0, 0, 100, 60);
+    auto *blur = new TSLBlurBackgroundView(&window);
+    blur->setGeometry(10, 10, 80, 20);
+    PaintCounter counter;
+    blur->installEventFilter(&counter);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(counter.paints > 0);
+    const qint64 firstBlur = blur->paintedBackground().cacheKey();
+    const QPoint middle(blur->paintedBackground().width() / 2, blur->paintedBackground().height() / 2);
+    EXPECT_LT(qGray(blur->paintedBackground().pixel(middle)), 10);
+
+    counter.paints = 0;
+    behind->update();
+    QTRY_VERIFY(counter.paints > 0);
+    EXPECT_EQ(blur->paintedBackground().cacheKey(), firstBlur) << "the same pixels behind are not blurred again";
+
+    counter.paints = 0;
+    behind->colour = Qt::white;
+    behind->update();
+    QTRY_VERIFY(counter.paints > 0);
+    EXPECT_NE(blur->paintedBackground().cacheKey(), firstBlur);
+    EXPECT_GT(qGray(blur->paintedBackground().pixel(middle)), 245) << "the backdrop shows the change";
 }
 
 TEST(TSLFileClippedView, TheSilhouetteScalesWithTheWidth)
