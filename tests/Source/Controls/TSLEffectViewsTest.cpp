@@ -1,4 +1,5 @@
 #include "TSLBlurBackgroundView.h"
+#include "TSLBoxBlur.h"
 #include "TSLFadeMaskView.h"
 #include "TSLFileClippedView.h"
 
@@ -113,6 +114,40 @@ TEST(TSLFadeMaskView, NoMaskWhileEverythingFitsOrNothingFades)
     child->hide();
     view->updateMaskForCurrentBounds();
     EXPECT_TRUE(view->maskStops().empty()) << "hidden children do not count";
+}
+
+// One opaque white pixel spreads into a square of the box's width, each
+// pass dividing by that width; past the edges lies transparency, so near an
+// edge, or with a box wider than the image, the sums are not made up for.
+TEST(TSLBoxBlur, SpreadsAPixelOverTheBoxAndLosesWhatFallsPastTheEdges)
+{
+    struct Case
+    {
+        const char *name;
+        QSize size;
+        QPoint lit;
+        int radius;
+        QRect spread;
+        int value;
+    };
+    const Case cases[] = {
+        {"in the middle", {9, 7}, {4, 3}, 1, QRect(3, 2, 3, 3), 255 / 3 / 3},
+        {"a wider box", {9, 7}, {4, 3}, 2, QRect(2, 1, 5, 5), 255 / 5 / 5},
+        {"in a corner", {9, 7}, {0, 6}, 1, QRect(0, 5, 2, 2), 255 / 3 / 3},
+        {"a box wider than the image", {3, 2}, {1, 0}, 5, QRect(0, 0, 3, 2), 255 / 11 / 11},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image(c.size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        image.setPixel(c.lit, qRgba(255, 255, 255, 255));
+        TSLBoxBlurImage(image, c.radius, 1);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const int expected = c.spread.contains(x, y) ? c.value : 0;
+                EXPECT_EQ(image.pixel(x, y), qRgba(expected, expected, expected, expected)) << x << "," << y;
+            }
+    }
 }
 
 TEST(TSLBlurBackgroundView, PassesClicksThroughWhenAsked)
