@@ -8,8 +8,10 @@
 #include <vector>
 
 // Each pixel of a line of pixels `stride` apart becomes the mean of the
-// 2r + 1 around it, from a sum carried along the line.
-static void boxBlurLine(QRgb *first, qsizetype stride, int length, int radius, std::vector<QRgb> &line)
+// 2r + 1 around it, from a sum carried along the line; `means` holds every
+// sum's mean, a division costing more than the rest of a pixel's work.
+static void boxBlurLine(QRgb *first, qsizetype stride, int length, int radius, std::vector<QRgb> &line,
+                        const std::vector<uchar> &means)
 {
     for (int index = 0; index < length; ++index)
         line[index] = first[index * stride];
@@ -22,13 +24,12 @@ static void boxBlurLine(QRgb *first, qsizetype stride, int length, int radius, s
     };
     for (int index = 0; index < std::min(radius, length); ++index)
         add(line[index], 1);
-    const int count = 2 * radius + 1;
     for (int index = 0; index < length; ++index) {
         if (index + radius < length)
             add(line[index + radius], 1);
         if (index > radius)
             add(line[index - radius - 1], -1);
-        first[index * stride] = qRgba(sums[1] / count, sums[2] / count, sums[3] / count, sums[0] / count);
+        first[index * stride] = qRgba(means[sums[1]], means[sums[2]], means[sums[3]], means[sums[0]]);
     }
 }
 
@@ -39,10 +40,14 @@ static void boxBlurPass(QImage &image, int radius)
     auto *pixels = reinterpret_cast<QRgb *>(image.bits());
     const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
     std::vector<QRgb> line(std::max(width, height));
+    const int count = 2 * radius + 1;
+    std::vector<uchar> means(255 * count + 1);
+    for (int sum = 0; sum < int(means.size()); ++sum)
+        means[sum] = uchar(sum / count);
     for (int y = 0; y < height; ++y)
-        boxBlurLine(pixels + y * stride, 1, width, radius, line);
+        boxBlurLine(pixels + y * stride, 1, width, radius, line, means);
     for (int x = 0; x < width; ++x)
-        boxBlurLine(pixels + x, stride, height, radius, line);
+        boxBlurLine(pixels + x, stride, height, radius, line, means);
 }
 
 void TSLBoxBlurImage(QImage &image, int radius, int passes)
