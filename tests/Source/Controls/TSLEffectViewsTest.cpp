@@ -2,6 +2,7 @@
 #include "TSLBoxBlur.h"
 #include "TSLFadeMaskView.h"
 #include "TSLFileClippedView.h"
+#include "TSPaintCounter.h"
 
 #include "QDWDrawablePDF.h"
 
@@ -230,21 +231,6 @@ protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), colour); }
 };
 
-// Counts the paint events its watched widget receives.
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 TEST(TSLBlurBackgroundView, BlursAgainOnlyWhenWhatLiesBehindItChanged)
 {
     QWidget window;
@@ -253,8 +239,7 @@ TEST(TSLBlurBackgroundView, BlursAgainOnlyWhenWhatLiesBehindItChanged)
     behind->setGeometry(0, 0, 100, 60);
     auto *blur = new TSLBlurBackgroundView(&window);
     blur->setGeometry(10, 10, 80, 20);
-    PaintCounter counter;
-    blur->installEventFilter(&counter);
+    TSPaintCounter counter(blur);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QTRY_VERIFY(counter.paints > 0);
