@@ -25,11 +25,24 @@ public:
     // What the view shows: the blurred picture of what lies behind it, one
     // pixel per device pixel.
     QImage blurredBackground() const;
+    // The blurred picture the last paint drew.
+    const QImage &paintedBackground() const { return m_paintedBlur; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // What lies behind the view, a blur's reach larger on every side.
+    QImage picturedBackground(int reach) const;
+    int blurBoxRadius() const;
+    // The picture's middle, the size of the view.
+    QImage blurred(QImage picture, int radius, int reach) const;
+
     bool m_passesThroughHitTesting = false;
     double m_blurRadius = DefaultBlurRadius;
+    // The last picture painted and its blur: the views behind repaint far
+    // more often than what they show under the chrome changes.
+    QImage m_paintedPicture;
+    int m_paintedRadius = 0;
+    QImage m_paintedBlur;
 };

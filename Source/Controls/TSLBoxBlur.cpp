@@ -7,33 +7,47 @@
 #include <cmath>
 #include <vector>
 
+// Each pixel of a line of pixels `stride` apart becomes the mean of the
+// 2r + 1 around it, from a sum carried along the line; `means` holds every
+// sum's mean, a division costing more than the rest of a pixel's work.
+static void boxBlurLine(QRgb *first, qsizetype stride, int length, int radius, std::vector<QRgb> &line,
+                        const std::vector<uchar> &means)
+{
+    for (int index = 0; index < length; ++index)
+        line[index] = first[index * stride];
+    std::array<int, 4> sums{};
+    const auto add = [&sums](QRgb pixel, int sign) {
+        sums[0] += sign * qAlpha(pixel);
+        sums[1] += sign * qRed(pixel);
+        sums[2] += sign * qGreen(pixel);
+        sums[3] += sign * qBlue(pixel);
+    };
+    for (int index = 0; index < std::min(radius, length); ++index)
+        add(line[index], 1);
+    for (int index = 0; index < length; ++index) {
+        if (index + radius < length)
+            add(line[index + radius], 1);
+        if (index > radius)
+            add(line[index - radius - 1], -1);
+        first[index * stride] = qRgba(means[sums[1]], means[sums[2]], means[sums[3]], means[sums[0]]);
+    }
+}
+
 static void boxBlurPass(QImage &image, int radius)
 {
     const int width = image.width();
     const int height = image.height();
+    auto *pixels = reinterpret_cast<QRgb *>(image.bits());
+    const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
     std::vector<QRgb> line(std::max(width, height));
-    const auto blurLine = [&](auto pixelAt, int length) {
-        for (int index = 0; index < length; ++index)
-            line[index] = pixelAt(index);
-        const int count = 2 * radius + 1;
-        for (int index = 0; index < length; ++index) {
-            std::array<int, 4> sums{};
-            for (int other = std::max(0, index - radius); other <= std::min(length - 1, index + radius); ++other) {
-                const QRgb pixel = line[other];
-                sums[0] += qAlpha(pixel);
-                sums[1] += qRed(pixel);
-                sums[2] += qGreen(pixel);
-                sums[3] += qBlue(pixel);
-            }
-            pixelAt(index) = qRgba(sums[1] / count, sums[2] / count, sums[3] / count, sums[0] / count);
-        }
-    };
-    for (int y = 0; y < height; ++y) {
-        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
-        blurLine([row](int x) -> QRgb & { return row[x]; }, width);
-    }
+    const int count = 2 * radius + 1;
+    std::vector<uchar> means(255 * count + 1);
+    for (int sum = 0; sum < int(means.size()); ++sum)
+        means[sum] = uchar(sum / count);
+    for (int y = 0; y < height; ++y)
+        boxBlurLine(pixels + y * stride, 1, width, radius, line, means);
     for (int x = 0; x < width; ++x)
-        blurLine([&image, x](int y) -> QRgb & { return reinterpret_cast<QRgb *>(image.scanLine(y))[x]; }, height);
+        boxBlurLine(pixels + x, stride, height, radius, line, means);
 }
 
 void TSLBoxBlurImage(QImage &image, int radius, int passes)

@@ -172,8 +172,43 @@ void TSLGitHistoryTableView::resizeEvent(QResizeEvent *event)
     fillVisibleCells();
 }
 
+void TSLGitHistoryTableView::setModel(QAbstractItemModel *model)
+{
+    m_pendingLayout = PendingLayout::Full;
+    TSLVimKeyTableView::setModel(model);
+}
+
+void TSLGitHistoryTableView::reset()
+{
+    m_pendingLayout = PendingLayout::Full;
+    TSLVimKeyTableView::reset();
+}
+
+void TSLGitHistoryTableView::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)
+{
+    m_pendingLayout = PendingLayout::Full;
+    TSLVimKeyTableView::rowsAboutToBeRemoved(parent, start, end);
+}
+
+// A streaming history appends a batch below the rows in view many times a
+// second: the base layout would repaint the whole viewport each time, and with
+// it the rows' views and the blurred chrome that floats over them, though
+// only the scroll bar changes on screen.
+void TSLGitHistoryTableView::doItemsLayout()
+{
+    const PendingLayout pending = std::exchange(m_pendingLayout, PendingLayout::Unknown);
+    if (pending == PendingLayout::RowsBelowView)
+        updateGeometries();
+    else
+        TSLVimKeyTableView::doItemsLayout();
+}
+
 void TSLGitHistoryTableView::rowsInserted(const QModelIndex &parent, int start, int end)
 {
+    const int lastInView = rowAt(viewport()->height() - 1);
+    const bool belowView = !parent.isValid() && lastInView >= 0 && lastInView < start;
+    m_pendingLayout
+        = belowView && m_pendingLayout != PendingLayout::Full ? PendingLayout::RowsBelowView : PendingLayout::Full;
     TSLVimKeyTableView::rowsInserted(parent, start, end);
     QTimer::singleShot(0, this, &TSLGitHistoryTableView::fillVisibleCells);
 }

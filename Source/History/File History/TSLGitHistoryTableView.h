@@ -44,6 +44,9 @@ public:
     // streaming in (false until told).
     bool isListComplete() const { return m_listComplete; }
     void setListComplete(bool complete);
+    void setModel(QAbstractItemModel *model) override;
+    void reset() override;
+    void doItemsLayout() override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -52,8 +55,12 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent *event) override;
     void rowsInserted(const QModelIndex &parent, int start, int end) override;
+    void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
 
 private:
+    // What the next delayed layout of the rows has to account for.
+    enum class PendingLayout { Unknown, RowsBelowView, Full };
+
     // The first and the last row in view, partly shown ones included (the model has rows).
     std::pair<int, int> rowsInView() const;
 
@@ -61,4 +68,5 @@ private:
     CellProvider m_cellProvider;
     QList<int> m_cellRows;
     bool m_listComplete = false;
+    PendingLayout m_pendingLayout = PendingLayout::Unknown;
 };

@@ -1,11 +1,14 @@
 #include "TSLBlurBackgroundView.h"
+#include "TSLBoxBlur.h"
 #include "TSLFadeMaskView.h"
 #include "TSLFileClippedView.h"
+#include "TSPaintCounter.h"
 
 #include "QDWDrawablePDF.h"
 
 #include <QPainter>
 #include <QPushButton>
+#include <QTest>
 
 #include <cmath>
 
@@ -114,6 +117,40 @@ TEST(TSLFadeMaskView, NoMaskWhileEverythingFitsOrNothingFades)
     EXPECT_TRUE(view->maskStops().empty()) << "hidden children do not count";
 }
 
+// One opaque white pixel spreads into a square of the box's width, each
+// pass dividing by that width; past the edges lies transparency, so near an
+// edge, or with a box wider than the image, the sums are not made up for.
+TEST(TSLBoxBlur, SpreadsAPixelOverTheBoxAndLosesWhatFallsPastTheEdges)
+{
+    struct Case
+    {
+        const char *name;
+        QSize size;
+        QPoint lit;
+        int radius;
+        QRect spread;
+        int value;
+    };
+    const Case cases[] = {
+        {"in the middle", {9, 7}, {4, 3}, 1, QRect(3, 2, 3, 3), 255 / 3 / 3},
+        {"a wider box", {9, 7}, {4, 3}, 2, QRect(2, 1, 5, 5), 255 / 5 / 5},
+        {"in a corner", {9, 7}, {0, 6}, 1, QRect(0, 5, 2, 2), 255 / 3 / 3},
+        {"a box wider than the image", {3, 2}, {1, 0}, 5, QRect(0, 0, 3, 2), 255 / 11 / 11},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image(c.size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        image.setPixel(c.lit, qRgba(255, 255, 255, 255));
+        TSLBoxBlurImage(image, c.radius, 1);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const int expected = c.spread.contains(x, y) ? c.value : 0;
+                EXPECT_EQ(image.pixel(x, y), qRgba(expected, expected, expected, expected)) << x << "," << y;
+            }
+    }
+}
+
 TEST(TSLBlurBackgroundView, PassesClicksThroughWhenAsked)
 {
     QWidget window;
@@ -181,6 +218,46 @@ TEST(TSLBlurBackgroundView, ShowsWhatLiesBehindItBlurred)
     blur->setBlurRadius(8);
     const QImage wide = blur->blurredBackground().convertToFormat(QImage::Format_RGB32);
     EXPECT_GT(qGray(wide.pixel(edge - 8, row)), grey(edge - 8));
+}
+
+// A sibling of one colour that counts its paints.
+class PlainColourView : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QColor colour = Qt::black;
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), colour); }
+};
+
+TEST(TSLBlurBackgroundView, BlursAgainOnlyWhenWhatLiesBehindItChanged)
+{
+    QWidget window;
+    window.resize(100, 60);
+    auto *behind = new PlainColourView(&window);
+    behind->setGeometry(0, 0, 100, 60);
+    auto *blur = new TSLBlurBackgroundView(&window);
+    blur->setGeometry(10, 10, 80, 20);
+    TSPaintCounter counter(blur);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(counter.paints > 0);
+    const qint64 firstBlur = blur->paintedBackground().cacheKey();
+    const QPoint middle(blur->paintedBackground().width() / 2, blur->paintedBackground().height() / 2);
+    EXPECT_LT(qGray(blur->paintedBackground().pixel(middle)), 10);
+
+    counter.paints = 0;
+    behind->update();
+    QTRY_VERIFY(counter.paints > 0);
+    EXPECT_EQ(blur->paintedBackground().cacheKey(), firstBlur) << "the same pixels behind are not blurred again";
+
+    counter.paints = 0;
+    behind->colour = Qt::white;
+    behind->update();
+    QTRY_VERIFY(counter.paints > 0);
+    EXPECT_NE(blur->paintedBackground().cacheKey(), firstBlur);
+    EXPECT_GT(qGray(blur->paintedBackground().pixel(middle)), 245) << "the backdrop shows the change";
 }
 
 TEST(TSLFileClippedView, TheSilhouetteScalesWithTheWidth)

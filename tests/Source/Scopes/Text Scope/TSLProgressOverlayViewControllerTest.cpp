@@ -1,4 +1,5 @@
 #include "TSLProgressOverlayViewController.h"
+#include "TSPaintCounter.h"
 #include "TSTextABOverlayView.h"
 
 #include <QCoreApplication>
@@ -239,22 +240,6 @@ TEST_F(ProgressOverlayTest, DismissingWhileTheCoverFadesInTakesItAway)
     EXPECT_FALSE(isShown());
 }
 
-// Counts the paints a widget receives.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 // While a comparison runs the indicator animates many times a second; each of
 // its frames must repaint only the indicator, not the text panes under the
 // cover, or the main thread is kept busy when the result arrives.
@@ -281,8 +266,8 @@ TEST(ProgressOverlayPaintTest, TheSpinningIndicatorRepaintsNothingUnderTheCover)
     // The last frame of the fade-in drawn.
     spinUntil([] { return false; }, 100);
 
-    PaintCounter panePaints(pane);
-    PaintCounter indicatorPaints(progress.progressIndicator());
+    TSPaintCounter panePaints(pane);
+    TSPaintCounter indicatorPaints(progress.progressIndicator());
     spinUntil([] { return false; }, 400);
     ASSERT_GT(indicatorPaints.paints, 3);
     EXPECT_EQ(panePaints.paints, 0);

@@ -1,5 +1,6 @@
 #include "TextPaneFixture.h"
 
+#include "TSPaintCounter.h"
 #include "TSTextLayoutMarkerPair.h"
 #include "TSTextScopeScrollerTheme.h"
 #include "TSTextScopeTheme.h"
@@ -102,21 +103,10 @@ TEST(TSTextScrollerSlotTest, withNoChangesTheNextUpdateRecomputesAnyway)
     EXPECT_EQ(m.slot.markerRectArray().front().y(), 10.0);
 }
 
-struct PaintCounter : QObject
-{
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
-
 TEST(TSTextScrollerSlotTest, aShownSlotIsDrawnAgainOnlyWhenItsMarksChange)
 {
     Marks m(300);
-    PaintCounter counter;
-    m.slot.installEventFilter(&counter);
+    TSPaintCounter counter(&m.slot);
     m.slot.show();
     const auto runEventsForAMoment = [] {
         QElapsedTimer elapsed;
