@@ -1378,6 +1378,12 @@ TEST_F(TSFreshStartScreenTest, TheChosenWhatsNewSymbolStandsOutFromTheSelection)
         if (sidebar->model()->index(index, 0).flags() & Qt::ItemIsSelectable)
             row = sidebar->model()->index(index, 0);
     ASSERT_TRUE(row.isValid());
+    // The windows of the case before may still lie over it while the window manager catches up,
+    // and the menu bar moves into the window that comes forward, moving its rows down.
+    window->activateWindow();
+    ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == window; }, 10000))
+        << "the welcome window never came forward";
+    spinFor(500);
     ASSERT_TRUE(clickAt(sidebar->viewport(), sidebar->visualRect(row).center()));
     ASSERT_TRUE(spinUntil([&] { return sidebar->selectionModel()->isSelected(row); }, 10000))
         << "the click chose no row";
