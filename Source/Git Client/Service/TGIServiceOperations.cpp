@@ -60,9 +60,9 @@ template <typename Record> static QCborArray recordArray(const QList<Record> &re
 
 // What a walk finds, sent as events of batches: a screenful first, so that a
 // list can show before the walk is over, then larger ones up to
-// `largestBatchSize`: larger batches cost less to a client that takes in the
-// whole list again with each one; smaller ones leave less to take in once the
-// walk is over to a client that appends each one. Each record is written as it
+// `largestBatchSize`: larger batches cost less to a client whose every batch
+// still passes over all its rows; smaller ones leave less to take in once the
+// walk is over. Each record is written as it
 // is found, and a batch keeps its bytes: holding thousands of records' strings
 // until the batch went out, then freeing them at once, cost the allocator more
 // than the writing. The reply holds what came after the last batch.
@@ -103,8 +103,8 @@ static QCborArray inBatches(const Request &request, QLatin1String event, qsizety
     return QCborValue::fromCbor(rest).toArray();
 }
 
-// The list of a range of commits is made again from every commit so far with
-// each batch; the file history panel appends a batch's items to those it has.
+// The commit list appends a batch's rows but lays its graph's lanes out again
+// over every row with each one; the file history panel only appends.
 static constexpr qsizetype LargestCommitRangeBatch = 4000;
 static constexpr qsizetype LargestFileHistoryBatch = 1000;
 
